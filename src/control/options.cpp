@@ -1,0 +1,9 @@
+#include "control/options.h"
+
+namespace {
+Options record;
+}  // namespace
+
+Options& options() {
+    return record;
+}

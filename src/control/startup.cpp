@@ -1,0 +1,59 @@
+#include "control/startup.h"
+
+#include <string>
+#include <string_view>
+
+#include "control/options.h"
+#include "control/switches.h"
+#include "figure/colors.h"
+#include "figure/figure.h"
+#include "platform/display.h"
+#include "platform/frames.h"
+#include "platform/keyboard.h"
+#include "screens/info_screen.h"
+
+namespace {
+std::string lastKey;
+
+constexpr std::string_view space = " ";
+constexpr std::string_view escape = "\x1b";
+}  // namespace
+
+void startProgram() {
+    lastKey.reserve(2);
+    parseSwitches(options());
+    setGraphicsMode();
+    resetPaletteFromTable();
+    allocateFigure(options().lineCount);
+    initFigure();
+    if (!options().varyColors)
+        options().multicolor = flagFalse;
+    runFrames();
+}
+
+void runFrames() {
+    // A run given a set length ends after that many frames as if a key had ended it.
+    while (startFrame()) {
+        const std::int16_t n = options().lineCount;
+        for (std::int16_t i = 1; i <= n; ++i)
+            stepVertex(i);
+        pollKeys();
+    }
+    exitToText();
+}
+
+void pollKeys() {
+    lastKey = pollKey();
+    if (lastKey == space) {
+        waitForKey();  // whatever key it is, it only ends the freeze
+        lastKey.clear();
+    }
+    const std::int32_t delay = options().delayCount;
+    for (std::int32_t pass = 1; pass <= delay; ++pass) {
+        lastKey = pollKey();
+        if (lastKey == escape)
+            break;
+    }
+    if (!lastKey.empty())
+        exitToText();
+}

@@ -1,0 +1,41 @@
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "control/startup.h"
+#include "platform/frames.h"
+#include "platform/host.h"
+#include "platform/host/console.h"
+#include "platform/host/headless.h"
+#include "platform/host/port_options.h"
+#include "platform/pace.h"
+#include "platform/random.h"
+#include "platform/tail.h"
+
+int main(int argc, char** argv) {
+    PortOptions port;
+    if (const auto error = parsePortOptions({argv + 1, argv + argc}, port)) {
+        std::fprintf(stderr, "quelix: %s\n", error->c_str());
+        return 2;
+    }
+    if (port.help) {
+        std::fputs(portUsage().c_str(), stdout);
+        return 0;
+    }
+    if (port.version) {
+        std::puts("quelix 1.1");
+        return 0;
+    }
+
+    startRandom(port.seed);
+    setFrameLimit(port.frames);
+    setCommandArguments(port.programArguments);
+    startPacing(0);  // headless: as fast as the machine draws
+
+    static Console console(stdout, isatty(STDOUT_FILENO) != 0, STDIN_FILENO);
+    static HeadlessHost host(console, port.snapshot);
+    setActiveHost(host);
+    startProgram();
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+// The wall clock that the tone queue and the pacing run on, and the time of day. The
+// real clock is the default; tests install a fake one.
+struct Clock {
+    double (*now)();                     // seconds, monotonic
+    void (*sleepUntil)(double seconds);  // returns at or after that time
+    float (*secondsSinceMidnight)();
+};
+
+const Clock& wallClock();
+void setClock(const Clock& clock);
+
+// Seconds since midnight with hundredths: hours * 3600 + minutes * 60 + seconds + hundredths / 100.
+float timeOfDay();

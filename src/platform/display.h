@@ -1,0 +1,52 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+// The 640 x 480 graphics screen: one attribute (0-15) per pixel and a palette that maps
+// each attribute to a colour of 6-bit components.
+inline constexpr int screenWidth = 640;
+inline constexpr int screenHeight = 480;
+inline constexpr int attributeCount = 16;
+
+// A palette colour value: blue * 65536 + green * 256 + red, each component 0 to 63.
+using PaletteColor = std::int32_t;
+using PaletteTable = std::array<PaletteColor, attributeCount>;
+
+constexpr PaletteColor paletteColor(int red, int green, int blue) {
+    return blue * 65536 + green * 256 + red;
+}
+constexpr int redOf(PaletteColor c) {
+    return c & 0xFF;
+}
+constexpr int greenOf(PaletteColor c) {
+    return (c >> 8) & 0xFF;
+}
+constexpr int blueOf(PaletteColor c) {
+    return (c >> 16) & 0xFF;
+}
+
+// The standard 16 colours, attribute 0 black to 15 white.
+const PaletteTable& standardPalette();
+
+void resetDisplay();
+void setGraphicsMode();
+bool inGraphicsMode();
+// Back to the text screen; the host sees the graphics screen one last time.
+void leaveGraphicsMode();
+
+// A solid line between two points, rounded to whole pixels and clipped to the screen.
+void drawLine(float x1, float y1, float x2, float y2, int attribute);
+
+// -1 leaves an entry unchanged.
+void setPaletteEntry(int attribute, PaletteColor color);
+void setPaletteFromTable(const PaletteTable& colors);
+
+// Read functions for hosts and tests.
+int pixelAttribute(int x, int y);
+const std::uint8_t* framebuffer();  // screenWidth * screenHeight attributes, row by row
+PaletteColor paletteEntry(int attribute);
+const PaletteTable& palette();
+
+// Counts every change of pixels or palette, so a host presents only when it moved.
+std::uint64_t displayVersion();

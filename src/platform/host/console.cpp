@@ -1,0 +1,183 @@
+#include "platform/host/console.h"
+
+#include <termios.h>
+#include <unistd.h>
+
+#include <csignal>
+
+#include "platform/cp437.h"
+#include "platform/keyboard.h"
+
+namespace {
+
+// The terminal settings to put back if a signal ends the run during a key wait.
+termios savedTerminal{};
+int savedTerminalFd = -1;
+
+void restoreTerminal() {
+    if (savedTerminalFd >= 0)
+        tcsetattr(savedTerminalFd, TCSANOW, &savedTerminal);
+    savedTerminalFd = -1;
+}
+
+extern "C" void restoreAndReraise(int signal) {
+    restoreTerminal();
+    static const char showCursor[] = "\x1b[0m\x1b[?25h";
+    [[maybe_unused]] const auto written = write(STDOUT_FILENO, showCursor, sizeof showCursor - 1);
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+// The key string of the first key in what a terminal sent: an escape sequence is an
+// extended key (the cursor keys by their scan codes), a lone escape is Escape.
+std::string terminalKey(const unsigned char* bytes, ssize_t length) {
+    if (length > 2 && bytes[0] == 0x1b) {
+        const char scanCode = bytes[2] == 'A'   ? 72
+                              : bytes[2] == 'B' ? 80
+                              : bytes[2] == 'C' ? 77
+                              : bytes[2] == 'D' ? 75
+                                                : 0;
+        return std::string{'\0', scanCode};
+    }
+    switch (bytes[0]) {
+        case '\n':
+            return "\r";
+        case 0x7f:
+            return "\b";
+        default:
+            return std::string(1, static_cast<char>(bytes[0]));
+    }
+}
+
+}  // namespace
+
+int ansiColor(int color) {
+    return (color & 0x0A) | (color & 1) << 2 | (color & 4) >> 2;
+}
+
+Console::Console(std::FILE* out, bool terminal, int keyboardFd)
+    : out_(out), terminal_(terminal), keyboardFd_(keyboardFd) {
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
+        std::signal(signal, restoreAndReraise);
+}
+
+void Console::setAttribute(unsigned char attribute) {
+    if (attribute == attribute_)
+        return;
+    attribute_ = attribute;
+    const int foreground = attribute & 0x0F;
+    const int background = attribute >> 4 & 0x07;
+    const int foregroundCode = (foreground < 8 ? 30 : 90) + ansiColor(foreground & 7);
+    std::fprintf(out_, "\x1b[0;%d;%dm", foregroundCode, 40 + ansiColor(background));
+}
+
+void Console::moveTo(int row, int column) {
+    if (row < shownRow_)
+        std::fprintf(out_, "\x1b[%dA", shownRow_ - row);
+    if (row > shownRow_)
+        std::fprintf(out_, "\x1b[%dB", row - shownRow_);
+    if (column != shownColumn_ || row != shownRow_)
+        std::fprintf(out_, "\x1b[%dG", column);
+    shownRow_ = row;
+    shownColumn_ = column;
+}
+
+void Console::flushLine() {
+    std::fputs(line_.c_str(), out_);
+    std::fputc('\n', out_);
+    line_.clear();
+    lineColumns_ = 0;
+}
+
+void Console::put(int row, int column, unsigned char code, unsigned char attribute) {
+    row_ = row;
+    column_ = column + 1;
+    if (terminal_) {
+        setAttribute(attribute);
+        moveTo(row, column);
+        std::fputs(cp437Glyph(code).data(), out_);
+        shownColumn_ = column + 1;
+        return;
+    }
+    for (; lineColumns_ < column - 1; ++lineColumns_)
+        line_ += ' ';
+    line_ += cp437Glyph(code);
+    lineColumns_ = column;
+}
+
+void Console::newLine(int row) {
+    if (terminal_) {
+        std::fputs("\r\n", out_);
+    } else {
+        flushLine();
+    }
+    // After a scroll the terminal has scrolled too, so its cursor is on the screen's row.
+    shownColumn_ = column_ = 1;
+    shownRow_ = row_ = row;
+}
+
+void Console::cleared(unsigned char attribute) {
+    if (terminal_) {
+        setAttribute(attribute);
+        std::fputs("\x1b[H\x1b[2J", out_);
+    } else if (lineColumns_ > 0) {
+        flushLine();
+    }
+    shownRow_ = row_ = 1;
+    shownColumn_ = column_ = 1;
+}
+
+void Console::cursorMoved(int row, int column) {
+    row_ = row;
+    column_ = column;
+}
+
+void Console::ringBell() {
+    if (!terminal_)
+        return;
+    std::fputc('\a', out_);
+    std::fflush(out_);
+}
+
+bool Console::awaitKey() {
+    if (keyboardFd_ < 0 || !isatty(keyboardFd_))
+        return false;
+    if (terminal_) {
+        if (!cursorHidden_)
+            std::fputs("\x1b[?25l", out_);
+        cursorHidden_ = true;
+        moveTo(row_, column_ > 80 ? 80 : column_);
+    }
+    std::fflush(out_);
+    termios raw{};
+    tcgetattr(keyboardFd_, &savedTerminal);
+    savedTerminalFd = keyboardFd_;
+    raw = savedTerminal;
+    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
+    raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL);
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    tcsetattr(keyboardFd_, TCSANOW, &raw);
+    unsigned char bytes[16];
+    const ssize_t length = read(keyboardFd_, bytes, sizeof bytes);
+    restoreTerminal();
+    if (length <= 0)
+        return false;
+    pushKey(terminalKey(bytes, length));
+    return true;
+}
+
+void Console::finish() {
+    if (terminal_) {
+        if (column_ <= 80)
+            moveTo(row_, column_);
+        std::fputs("\x1b[0m", out_);
+        if (cursorHidden_)
+            std::fputs("\x1b[?25h", out_);
+        attribute_ = -1;
+        cursorHidden_ = false;
+    } else if (lineColumns_ > 0) {
+        flushLine();
+    }
+    std::fflush(out_);
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+// The text screen on standard output. On a terminal: colours and cursor control with the
+// glyphs as UTF-8. Otherwise: plain lines holding exactly what was written to each row.
+class Console {
+  public:
+    Console(std::FILE* out, bool terminal, int keyboardFd);
+
+    void put(int row, int column, unsigned char code, unsigned char attribute);
+    void newLine(int row);
+    void cleared(unsigned char attribute);
+    void cursorMoved(int row, int column);
+    void ringBell();
+
+    // Reads one key from a terminal keyboard and pushes it; false without one.
+    bool awaitKey();
+
+    // Leaves the terminal as it was found, the cursor where the text screen has it.
+    void finish();
+
+  private:
+    void setAttribute(unsigned char attribute);
+    void moveTo(int row, int column);
+    void flushLine();
+
+    std::FILE* out_;
+    bool terminal_;
+    int keyboardFd_;
+    // Terminal: where the terminal's cursor is and where the text screen's is.
+    int shownRow_ = 1;
+    int shownColumn_ = 1;
+    int row_ = 1;
+    int column_ = 1;
+    int attribute_ = -1;
+    bool cursorHidden_ = false;
+    // Plain: the row being written.
+    std::string line_;
+    int lineColumns_ = 0;
+};
+
+// The ANSI colour number of a text colour: ANSI counts red first.
+int ansiColor(int color);

@@ -1,0 +1,44 @@
+#include "platform/host/headless.h"
+
+#include "platform/host/snapshot.h"
+#include "platform/program_end.h"
+
+void writeSnapshotOrFail(const std::optional<std::string>& path) {
+    if (!path)
+        return;
+    const std::string error = writeSnapshot(*path, runDescription());
+    if (!error.empty()) {
+        fatalError("cannot write the snapshot " + *path + " (" + error +
+                   "); check that its folder exists, is writable and has free space");
+    }
+}
+
+HeadlessHost::HeadlessHost(Console& console, std::optional<std::string> snapshotPath)
+    : console_(console), snapshotPath_(std::move(snapshotPath)) {}
+
+void HeadlessHost::graphicsLeaving() {
+    writeSnapshotOrFail(snapshotPath_);
+}
+
+void HeadlessHost::textPut(int row, int column, unsigned char code, unsigned char attribute) {
+    console_.put(row, column, code, attribute);
+}
+
+void HeadlessHost::textNewLine(int row) {
+    console_.newLine(row);
+}
+void HeadlessHost::textCleared(unsigned char attribute) {
+    console_.cleared(attribute);
+}
+void HeadlessHost::textCursorMoved(int row, int column) {
+    console_.cursorMoved(row, column);
+}
+bool HeadlessHost::awaitKey() {
+    return console_.awaitKey();
+}
+void HeadlessHost::ringBell() {
+    console_.ringBell();
+}
+void HeadlessHost::programEnding(int) {
+    console_.finish();
+}

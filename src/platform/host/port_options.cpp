@@ -1,0 +1,99 @@
+#include "platform/host/port_options.h"
+
+#include <string_view>
+
+namespace {
+
+// A whole number of digits only, at most max.
+std::optional<std::uint64_t> wholeNumber(std::string_view text, std::uint64_t max) {
+    if (text.empty())
+        return std::nullopt;
+    std::uint64_t value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        const auto digit = static_cast<std::uint64_t>(c - '0');
+        if (value > (max - digit) / 10)
+            return std::nullopt;
+        value = value * 10 + digit;
+    }
+    return value;
+}
+
+}  // namespace
+
+std::optional<std::string> parsePortOptions(const std::vector<std::string>& arguments,
+                                            PortOptions& options) {
+    std::size_t i = 0;
+    for (; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (argument == "--") {
+            ++i;
+            break;
+        }
+        if (argument.rfind("--", 0) != 0)
+            break;
+
+        const std::size_t equals = argument.find('=');
+        const std::string name = argument.substr(0, equals);
+        std::optional<std::string> inlineValue;
+        if (equals != std::string::npos)
+            inlineValue = argument.substr(equals + 1);
+
+        bool* flag = name == "--headless"  ? &options.headless
+                     : name == "--help"    ? &options.help
+                     : name == "--version" ? &options.version
+                                           : nullptr;
+        if (flag != nullptr) {
+            if (inlineValue)
+                return name + " takes no value";
+            *flag = true;
+            continue;
+        }
+
+        const bool takesValue = name == "--seed" || name == "--frames" || name == "--snapshot";
+        if (!takesValue)
+            return "unknown option " + name + " (quelix --help lists the options)";
+        std::string value;
+        if (inlineValue) {
+            value = *inlineValue;
+        } else if (i + 1 < arguments.size()) {
+            value = arguments[++i];
+        }
+
+        if (name == "--seed") {
+            const auto seed = wholeNumber(value, UINT32_MAX);
+            if (!seed)
+                return "--seed expects a whole number from 0 to 4294967295";
+            options.seed = static_cast<std::uint32_t>(*seed);
+        } else if (name == "--frames") {
+            const auto frames = wholeNumber(value, UINT64_MAX);
+            if (!frames)
+                return "--frames expects a whole number of frames, 0 or more";
+            options.frames = *frames;
+        } else {
+            if (value.empty())
+                return "--snapshot expects the path of a PNG file to write";
+            options.snapshot = value;
+        }
+    }
+    options.programArguments.assign(arguments.begin() + static_cast<std::ptrdiff_t>(i),
+                                    arguments.end());
+    return std::nullopt;
+}
+
+std::string portUsage() {
+    return "Usage: quelix [OPTIONS] [--] [SWITCHES]\n"
+           "\n"
+           "Draws drifting line patterns. SWITCHES are the program's own (for example\n"
+           "/L5 /M /V); run \"quelix /?\" to see them on its information screen.\n"
+           "\n"
+           "Options:\n"
+           "  --headless        run without a window (every run is headless for now)\n"
+           "  --seed N          start the random sequence from N (0 to 4294967295),\n"
+           "                    so a run can be made again exactly\n"
+           "  --frames N        end the animation after N frames, as a key would\n"
+           "  --snapshot FILE   write the graphics screen to FILE as a PNG when it is left\n"
+           "  --help            show this help and exit\n"
+           "  --version         show the version and exit\n";
+}

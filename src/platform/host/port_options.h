@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The options of the port: the leading arguments that begin with "--", up to the first
+// other argument or a lone "--". The rest are the program's own command line.
+struct PortOptions {
+    bool headless = false;
+    bool help = false;
+    bool version = false;
+    std::optional<std::uint32_t> seed;
+    std::optional<std::uint64_t> frames;
+    std::optional<std::string> snapshot;
+    std::vector<std::string> programArguments;
+};
+
+// Fills options from the arguments after the program's name; on a bad option returns
+// one line naming it and what it expects.
+std::optional<std::string> parsePortOptions(const std::vector<std::string>& arguments,
+                                            PortOptions& options);
+
+std::string portUsage();

@@ -1,0 +1,125 @@
+#include "platform/host/snapshot.h"
+
+#include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/cp437.h"
+#include "platform/display.h"
+#include "platform/frames.h"
+#include "platform/random.h"
+#include "platform/tail.h"
+
+namespace {
+
+// libpng reports errors through longjmp; this keeps the message.
+struct PngWrite {
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    std::string error;
+};
+
+void onPngError(png_structp png, png_const_charp message) {
+    static_cast<PngWrite*>(png_get_error_ptr(png))->error = message;
+    png_longjmp(png, 1);
+}
+
+void onPngWarning(png_structp, png_const_charp) {}
+
+// Only plain data crosses the setjmp, which libpng's error handling needs.
+void writePng(PngWrite& w, std::FILE* file, const png_color* colors, png_text* chunks,
+              int chunkCount) {
+    if (setjmp(png_jmpbuf(w.png)) != 0)
+        return;
+    png_init_io(w.png, file);
+    png_set_IHDR(w.png, w.info, screenWidth, screenHeight, 8, PNG_COLOR_TYPE_PALETTE,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_PLTE(w.png, w.info, colors, attributeCount);
+    png_set_text(w.png, w.info, chunks, chunkCount);
+    png_write_info(w.png, w.info);
+    for (int y = 0; y < screenHeight; ++y) {
+        png_write_row(w.png, framebuffer() + static_cast<std::ptrdiff_t>(y) * screenWidth);
+    }
+    png_write_end(w.png, w.info);
+}
+
+std::string encode(std::FILE* file, const TextChunks& text) {
+    png_color colors[attributeCount];
+    for (int a = 0; a < attributeCount; ++a) {
+        const PaletteColor c = paletteEntry(a);
+        colors[a] = {static_cast<png_byte>(eightBitComponent(redOf(c))),
+                     static_cast<png_byte>(eightBitComponent(greenOf(c))),
+                     static_cast<png_byte>(eightBitComponent(blueOf(c)))};
+    }
+    std::vector<png_text> chunks(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        chunks[i].compression = PNG_TEXT_COMPRESSION_NONE;
+        chunks[i].key = const_cast<char*>(text[i].first.c_str());
+        chunks[i].text = const_cast<char*>(text[i].second.c_str());
+    }
+    PngWrite w;
+    w.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &w, onPngError, onPngWarning);
+    if (w.png != nullptr)
+        w.info = png_create_info_struct(w.png);
+    if (w.info == nullptr) {
+        w.error = "out of memory";
+    } else {
+        writePng(w, file, colors, chunks.data(), static_cast<int>(chunks.size()));
+    }
+    png_destroy_write_struct(&w.png, &w.info);
+    return w.error;
+}
+
+// Text chunks hold printable Latin-1; anything else becomes '?'.
+std::string latin1(std::string_view cp437) {
+    std::string text;
+    for (char c : cp437) {
+        const char32_t codePoint = cp437CodePoint(static_cast<unsigned char>(c));
+        const bool printable =
+            (codePoint >= 0x20 && codePoint < 0x7F) || (codePoint >= 0xA0 && codePoint <= 0xFF);
+        text += printable ? static_cast<char>(codePoint) : '?';
+    }
+    return text;
+}
+
+}  // namespace
+
+TextChunks runDescription() {
+    return {{"Software", "quelix 1.1"},
+            {"Seed", std::to_string(randomSeed())},
+            {"Frames", std::to_string(framesRun())},
+            {"Command tail", latin1(commandTail())}};
+}
+
+std::string writeSnapshot(const std::string& path, const TextChunks& text) {
+    std::string temporary = path + ".XXXXXX";
+    const int fd = mkstemp(temporary.data());
+    if (fd < 0)
+        return std::strerror(errno);
+    const mode_t mask = umask(0);
+    umask(mask);
+    fchmod(fd, 0666 & ~mask);  // as an ordinary new file, not mkstemp's private mode
+    std::FILE* file = fdopen(fd, "wb");
+    if (file == nullptr) {
+        const std::string error = std::strerror(errno);
+        close(fd);
+        unlink(temporary.c_str());
+        return error;
+    }
+    std::string error = encode(file, text);
+    if (error.empty() && (std::fflush(file) != 0 || fsync(fd) != 0))
+        error = std::strerror(errno);
+    if (std::fclose(file) != 0 && error.empty())
+        error = std::strerror(errno);
+    if (error.empty() && std::rename(temporary.c_str(), path.c_str()) != 0) {
+        error = std::strerror(errno);
+    }
+    if (!error.empty())
+        unlink(temporary.c_str());
+    return error;
+}

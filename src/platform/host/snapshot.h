@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+// Writes the graphics screen as a 640 x 480 indexed PNG: pixel value = attribute, a
+// 16-entry palette of the current colours, and text chunks. Atomic: a temporary file in
+// the same folder is renamed over the path. Returns an empty string or what went wrong.
+using TextChunks = std::vector<std::pair<std::string, std::string>>;
+std::string writeSnapshot(const std::string& path, const TextChunks& text);
+
+// The chunks that let the picture be made again: seed, frames run and command tail.
+TextChunks runDescription();
+
+// A 6-bit palette component as 8 bits: 0, 21, 42, 63 give 0, 85, 170, 255.
+constexpr int eightBitComponent(int sixBit) {
+    return (sixBit * 255 + 31) / 63;
+}

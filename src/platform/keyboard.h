@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The keyboard buffer: at most 15 keys, each one character or a zero byte and a scan
+// code; further keys are dropped.
+void clearKeyboard();
+void pushKey(std::string_view key);
+
+// Never waits: the oldest waiting key, or empty.
+std::string pollKey();
+
+// Polls until a key comes and returns it; returns empty at once when there is no keyboard.
+std::string waitForKey();

@@ -1,0 +1,13 @@
+#pragma once
+
+// Machine time: each service costs emulated time, and the run sleeps while machine time
+// is ahead of the wall clock. A speed of 0 turns pacing off.
+void startPacing(double speed);
+void chargeMachineTime(double microseconds);
+
+// Sleeps while machine time is ahead; after a stall it takes the wall clock's time
+// instead of racing to catch up.
+void keepPace();
+
+// Machine time in seconds on the wall clock's scale.
+double machineTime();

@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# Builds Quelix and runs every test.
+set -euo pipefail
+root=$(cd "$(dirname "$0")" && pwd)
+QUELIX_TEST_TOOLS=1 source "$root/scripts/setup.sh"
+cd "$root/build"
+ctest --output-on-failure --parallel "$(nproc)"

@@ -1,0 +1,167 @@
+// The built program, run as a user runs it: headless, standard input not a terminal.
+#include <gtest/gtest.h>
+#include <png.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Result {
+    int status;
+    std::string out;  // standard output and error
+};
+
+Result shell(const std::string& command) {
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    Result result{-1, {}};
+    std::array<char, 4096> chunk{};
+    while (const std::size_t n = fread(chunk.data(), 1, chunk.size(), pipe))
+        result.out.append(chunk.data(), n);
+    const int status = pclose(pipe);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+const std::string binary = QUELIX_BINARY;
+
+// A run that hangs fails by its time limit rather than stopping the suite.
+Result run(const std::string& arguments) {
+    return shell("timeout 60 " + binary + " " + arguments + " </dev/null");
+}
+
+struct Picture {
+    std::uint32_t width = 0, height = 0;
+    int bitDepth = 0, colorType = 0;
+    std::vector<png_color> palette;
+    std::vector<std::uint8_t> pixels;  // one index per pixel
+    std::map<std::string, std::string> text;
+};
+
+Picture readPng(const std::string& path) {
+    Picture picture;
+    FILE* file = fopen(path.c_str(), "rb");
+    if (file == nullptr)
+        return picture;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png)) == 0) {
+        png_init_io(png, file);
+        png_read_info(png, info);
+        picture.width = png_get_image_width(png, info);
+        picture.height = png_get_image_height(png, info);
+        picture.bitDepth = png_get_bit_depth(png, info);
+        picture.colorType = png_get_color_type(png, info);
+        png_colorp colors = nullptr;
+        int count = 0;
+        png_get_PLTE(png, info, &colors, &count);
+        picture.palette.assign(colors, colors + count);
+        png_set_packing(png);
+        picture.pixels.resize(static_cast<std::size_t>(picture.width) * picture.height);
+        for (std::uint32_t y = 0; y < picture.height; ++y)
+            png_read_row(png, &picture.pixels[y * picture.width], nullptr);
+        png_read_end(png, info);
+        png_textp chunks = nullptr;
+        const int chunkCount = png_get_text(png, info, &chunks, nullptr);
+        for (int i = 0; i < chunkCount; ++i)
+            picture.text[chunks[i].key] = chunks[i].text;
+    }
+    png_destroy_read_struct(&png, &info, nullptr);
+    fclose(file);
+    return picture;
+}
+
+class Binary : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() /
+               ("quelix-" +
+                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+    std::string path(const std::string& name) const { return (dir_ / name).string(); }
+    std::filesystem::path dir_;
+};
+
+TEST_F(Binary, WritesTheSnapshotAsAnIndexedPngWithTheStandardPalette) {
+    const Result r = run("--headless --seed 1 --frames 2000 --snapshot " + path("out.png"));
+    ASSERT_EQ(r.status, 0) << r.out;
+    const Picture p = readPng(path("out.png"));
+    ASSERT_EQ(p.width, 640U);
+    ASSERT_EQ(p.height, 480U);
+    EXPECT_EQ(p.colorType, PNG_COLOR_TYPE_PALETTE);
+    EXPECT_TRUE(p.bitDepth == 4 || p.bitDepth == 8);
+    const int standard[16][3] = {{0, 0, 0},     {0, 0, 170},    {0, 170, 0},    {0, 170, 170},
+                                 {170, 0, 0},   {170, 0, 170},  {170, 85, 0},   {170, 170, 170},
+                                 {85, 85, 85},  {85, 85, 255},  {85, 255, 85},  {85, 255, 255},
+                                 {255, 85, 85}, {255, 85, 255}, {255, 255, 85}, {255, 255, 255}};
+    ASSERT_EQ(p.palette.size(), 16U);
+    for (int a = 0; a < 16; ++a) {
+        EXPECT_EQ(p.palette[a].red, standard[a][0]) << a;
+        EXPECT_EQ(p.palette[a].green, standard[a][1]) << a;
+        EXPECT_EQ(p.palette[a].blue, standard[a][2]) << a;
+    }
+    std::size_t lit = 0;
+    for (std::uint8_t v : p.pixels) {
+        ASSERT_TRUE(v == 0 || v == 7);
+        lit += v == 7;
+    }
+    EXPECT_GT(lit, 10000U) << "remnants build up";
+    EXPECT_EQ(p.text.at("Seed"), "1");
+    EXPECT_EQ(p.text.at("Frames"), "2000");
+    EXPECT_EQ(p.text.at("Command tail"), "");
+}
+
+TEST_F(Binary, TheSameSeedGivesTheSamePictureAndAnotherADifferentOne) {
+    ASSERT_EQ(run("--seed 9 --frames 500 --snapshot " + path("a.png")).status, 0);
+    ASSERT_EQ(run("--seed=9 --frames=500 --snapshot=" + path("b.png")).status, 0);
+    ASSERT_EQ(run("--seed 10 --frames 500 --snapshot " + path("c.png")).status, 0);
+    EXPECT_EQ(readPng(path("a.png")).pixels, readPng(path("b.png")).pixels);
+    EXPECT_NE(readPng(path("a.png")).pixels, readPng(path("c.png")).pixels);
+}
+
+TEST_F(Binary, BadPortOptionsExitTwoWithOneLineAndDrawNothing) {
+    for (const std::string bad : {"--seed x", "--frames -1", "--bogus", "--snapshot"}) {
+        const Result r = run("--snapshot=" + path("bad.png") + " " + bad);
+        EXPECT_EQ(r.status, 2) << bad;
+        EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
+        EXPECT_EQ(r.out.rfind("quelix: ", 0), 0U) << r.out;
+        EXPECT_FALSE(std::filesystem::exists(path("bad.png")));
+    }
+}
+
+TEST_F(Binary, HelpAndVersion) {
+    const Result help = run("--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("--snapshot FILE"), std::string::npos);
+    EXPECT_NE(help.out.find("quelix /?"), std::string::npos);
+    const Result version = run("--version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "quelix 1.1\n");
+}
+
+TEST_F(Binary, ASnapshotThatCannotBeWrittenFailsCleanly) {
+    const Result missing = run("--seed 1 --frames 10 --snapshot " + path("missing/out.png"));
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.out.find("quelix: cannot write the snapshot"), std::string::npos)
+        << missing.out;
+
+    // A file size limit makes the write fail as a full disk would.
+    const Result full =
+        shell("sh -c 'ulimit -f 1; trap \"\" XFSZ; exec " + binary +
+              " --seed 1 --frames 10 --snapshot " + path("out.png") + "' </dev/null");
+    EXPECT_EQ(full.status, 1) << full.out;
+    EXPECT_NE(full.out.find("quelix: cannot write the snapshot"), std::string::npos) << full.out;
+    EXPECT_TRUE(std::filesystem::is_empty(dir_)) << "no partial file is left";
+}
+
+}  // namespace

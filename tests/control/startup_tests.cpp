@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include <new>
+#include <string>
+#include <vector>
+
+#include "control/options.h"
+#include "control/startup.h"
+#include "figure/figure.h"
+#include "platform/display.h"
+#include "platform/frames.h"
+#include "platform/keyboard.h"
+#include "platform/tail.h"
+#include "support/test_platform.h"
+
+namespace {
+
+// Records how many polls had been made when the animation ended.
+class FrameHost : public ScriptedHost {
+  public:
+    void graphicsLeaving() override { pollsAtEnd = polls(); }
+    std::uint64_t pollsAtEnd = 0;
+};
+
+FrameHost& resetWithFrameHost() {
+    resetPlatform();
+    static FrameHost host;
+    host = FrameHost{};
+    setActiveHost(host);
+    return host;
+}
+
+// True when pollKeys ended the animation.
+bool pollKeysEnds() {
+    try {
+        pollKeys();
+        return false;
+    } catch (const ProgramExit& exit) {
+        EXPECT_EQ(exit.status, 0);
+        return true;
+    }
+}
+
+const std::string escape = "\x1b";
+const std::string extended("\0H", 2);
+
+struct PollCase {
+    const char* what;
+    std::int32_t delay;
+    std::vector<std::pair<std::uint64_t, std::string>> keys;  // poll number, key
+    bool ends;
+    std::uint64_t polls;  // made by this pollKeys
+};
+
+TEST(PollKeys, FreezeDelayAndDecision) {
+    const PollCase cases[] = {
+        {"no key goes on", 0, {}, false, 1},
+        {"any key ends with no delay", 0, {{1, "a"}}, true, 1},
+        {"an extended key ends with no delay", 0, {{1, extended}}, true, 1},
+        {"space freezes until the next key, which is discarded",
+         0,
+         {{1, " "}, {4, escape}},
+         false,
+         4},
+        {"space while frozen resumes", 0, {{1, " "}, {2, " "}}, false, 2},
+        {"the freeze is followed by the delay", 3, {{1, " "}, {2, "x"}}, false, 5},
+        {"no key runs every delay pass", 5, {}, false, 6},
+        {"a key read by the end-of-frame poll is lost with a delay", 5, {{1, "a"}}, false, 6},
+        {"so is Escape", 5, {{1, escape}}, false, 6},
+        {"Escape in pass 3 of 5 ends at once", 5, {{4, escape}}, true, 4},
+        {"another key in pass 3 is lost", 5, {{4, "x"}}, false, 6},
+        {"a space in pass 2 is lost and does not freeze", 5, {{3, " "}}, false, 6},
+        {"a space read in pass 5 ends", 5, {{6, " "}}, true, 6},
+        {"any key read in the last pass ends", 5, {{6, extended}}, true, 6},
+    };
+    for (const PollCase& c : cases) {
+        FrameHost& host = resetWithFrameHost();
+        options().delayCount = c.delay;
+        for (const auto& [poll, key] : c.keys)
+            host.keyAtPoll(poll, key);
+        setGraphicsMode();
+        EXPECT_EQ(pollKeysEnds(), c.ends) << c.what;
+        EXPECT_EQ(c.ends ? host.pollsAtEnd : host.polls(), c.polls) << c.what;
+    }
+}
+
+TEST(StartProgram, ASetNumberOfFramesEndsAsAKeyWould) {
+    FrameHost& host = resetWithFrameHost();
+    setFrameLimit(3);
+    EXPECT_EQ(exitStatusOf(startProgram), 0);
+    EXPECT_EQ(framesRun(), 3U);
+    EXPECT_EQ(host.pollsAtEnd, 3U) << "one end-of-frame poll per frame";
+
+    resetWithFrameHost();
+    setFrameLimit(0);
+    EXPECT_EQ(exitStatusOf(startProgram), 0);
+    EXPECT_EQ(framesRun(), 0U);
+    for (int y = 0; y < screenHeight; ++y) {
+        for (int x = 0; x < screenWidth; ++x)
+            ASSERT_EQ(pixelAttribute(x, y), 0) << "nothing drawn";
+    }
+}
+
+TEST(StartProgram, TheDefaultFigureIsFourLinesInLightGrey) {
+    FrameHost& host = resetWithFrameHost();
+    host.keyAtPoll(50, "q");
+    EXPECT_EQ(exitStatusOf(startProgram), 0);
+    EXPECT_EQ(framesRun(), 50U);
+    ASSERT_EQ(figure().x.size(), 5U) << "vertices 1 to 4";
+    int lit = 0;
+    for (int y = 0; y < screenHeight; ++y) {
+        for (int x = 0; x < screenWidth; ++x) {
+            const int a = pixelAttribute(x, y);
+            ASSERT_TRUE(a == 0 || a == 7);
+            lit += a == 7;
+        }
+    }
+    EXPECT_GT(lit, 100);
+    EXPECT_EQ(palette(), standardPalette());
+}
+
+}  // namespace
+
+// Counts every allocation of the test program, to prove the frame loop makes none.
+namespace {
+std::size_t allocations = 0;
+}  // namespace
+
+void* operator new(std::size_t size) {
+    ++allocations;
+    if (void* p = std::malloc(size == 0 ? 1 : size))
+        return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+namespace {
+
+// Marks the allocation count at the first poll, when start-up is over, and when the
+// animation ends.
+class CountingHost : public ScriptedHost {
+  public:
+    void pollInput() override {
+        if (polls() == 0)
+            atFirstPoll = allocations;
+        ScriptedHost::pollInput();
+        if (polls() == 100'000)
+            pushKey("q");
+    }
+    void graphicsLeaving() override { atEnd = allocations; }
+    std::size_t atFirstPoll = 0;
+    std::size_t atEnd = 0;
+};
+
+TEST(StartProgram, NothingIsAllocatedAfterStartUp) {
+    resetPlatform();
+    CountingHost host;
+    setActiveHost(host);
+    setCommandArguments({"/L32", "/M", "/V", "/N"});
+    EXPECT_EQ(exitStatusOf(startProgram), 0);
+    EXPECT_EQ(framesRun(), 100'000U);
+    EXPECT_GT(host.atFirstPoll, 0U);
+    EXPECT_EQ(host.atEnd - host.atFirstPoll, 0U);
+}
+
+}  // namespace

@@ -1,0 +1,7 @@
+#include "platform/program_end.h"
+#include "support/test_platform.h"
+
+// The test build ends "the program" by throwing, so tests can read the status.
+void exitProcess(int status) {
+    throw ProgramExit{status};
+}

@@ -1,0 +1,94 @@
+#include "support/test_platform.h"
+
+#include <gtest/gtest.h>
+
+#include "figure/colors.h"
+#include "platform/clock.h"
+#include "platform/display.h"
+#include "platform/frames.h"
+#include "platform/keyboard.h"
+#include "platform/pace.h"
+#include "platform/program_end.h"
+#include "platform/random.h"
+#include "platform/sound.h"
+#include "platform/tail.h"
+#include "platform/text.h"
+
+int exitStatusOf(const std::function<void()>& run) {
+    try {
+        run();
+    } catch (const ProgramExit& exit) {
+        return exit.status;
+    }
+    ADD_FAILURE() << "the program did not end";
+    return -1;
+}
+
+namespace fake_clock {
+namespace {
+double current = 0;
+double nowSeconds() {
+    return current;
+}
+void sleepUntil(double seconds) {
+    if (seconds > current)
+        current = seconds;
+}
+float noon() {
+    return 12 * 3600.0F;
+}
+constexpr Clock clock{nowSeconds, sleepUntil, noon};
+}  // namespace
+
+void install(double start) {
+    current = start;
+    setClock(clock);
+}
+void advance(double seconds) {
+    current += seconds;
+}
+double now() {
+    return current;
+}
+}  // namespace fake_clock
+
+void ScriptedHost::pollInput() {
+    ++polls_;
+    for (const auto& [poll, key] : script_) {
+        if (poll == polls_)
+            pushKey(key);
+    }
+}
+
+bool ScriptedHost::awaitKey() {
+    for (const auto& entry : script_) {
+        if (entry.first > polls_)
+            return true;
+    }
+    return false;
+}
+
+ScriptedHost& resetPlatform(std::uint32_t seed) {
+    static ScriptedHost host;
+    host = ScriptedHost{};
+    setActiveHost(host);
+    fake_clock::install();
+    resetDisplay();
+    resetText();
+    resetSound();
+    clearKeyboard();
+    setFrameLimit(std::nullopt);
+    startPacing(0);
+    startRandom(seed);
+    setCommandArguments({});
+    options() = defaultOptions();
+    loadColorTable();
+    return host;
+}
+
+Options defaultOptions() {
+    Options o;
+    o.lineCount = 4;
+    o.lineColor = 7;
+    return o;
+}

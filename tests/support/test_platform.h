@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "control/options.h"
+#include "platform/host.h"
+
+// What the test build's exit throws instead of ending the process.
+struct ProgramExit {
+    int status;
+};
+
+// Runs code that ends the program and returns the exit status; fails the test if it returns.
+int exitStatusOf(const std::function<void()>& run);
+
+// A clock that moves only when slept on or advanced by hand.
+namespace fake_clock {
+void install(double start = 1000.0);
+void advance(double seconds);
+double now();
+}  // namespace fake_clock
+
+// A host whose keyboard delivers scripted keys at given poll numbers (counted from 1) and
+// that records the console's text events.
+class ScriptedHost : public Host {
+  public:
+    void keyAtPoll(std::uint64_t poll, std::string key) {
+        script_.emplace_back(poll, std::move(key));
+    }
+    std::uint64_t polls() const { return polls_; }
+    bool bellRung() const { return bell_; }
+
+    void pollInput() override;
+    bool awaitKey() override;
+    void ringBell() override { bell_ = true; }
+
+  private:
+    std::vector<std::pair<std::uint64_t, std::string>> script_;
+    std::uint64_t polls_ = 0;
+    bool bell_ = false;
+};
+
+// Every device blank, the options at the given values, a fixed seed and a fresh
+// scripted host and fake clock.
+ScriptedHost& resetPlatform(std::uint32_t seed = 1);
+
+// The options the switch parser gives for an empty command line.
+Options defaultOptions();
