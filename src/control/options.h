@@ -11,6 +11,8 @@ struct Options {
     std::int16_t noiseFrequency = 0;  // 0: a random pitch for every bounce
     std::int16_t lineColor = 0;
     std::int32_t delayCount = 0;
+
+    bool operator==(const Options&) const = default;
 };
 
 inline constexpr std::int16_t flagTrue = -1;

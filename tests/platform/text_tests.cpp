@@ -8,14 +8,6 @@
 
 namespace {
 
-// The codes of a row from a column, trailing blanks cut.
-std::string rowText(int row, int fromColumn = 1) {
-    std::string text;
-    for (int c = fromColumn; c <= textColumns; ++c)
-        text += static_cast<char>(textCell(row, c).code);
-    return text.erase(text.find_last_not_of(' ') + 1);
-}
-
 class TextScreen : public ::testing::Test {
   protected:
     void SetUp() override { resetPlatform(); }
@@ -29,17 +21,17 @@ TEST_F(TextScreen, EightyCharactersAndALineEndFillOneRow) {
     EXPECT_EQ(cursorRow(), 2);
     EXPECT_EQ(cursorColumn(), 1);
     printText("b");
-    EXPECT_EQ(rowText(2), "b");
+    EXPECT_EQ(screenRow(2), "b");
 }
 
 TEST_F(TextScreen, ACharacterPastColumnEightyGoesToTheNextRow) {
     repeatChar(80, 'x');
     repeatChar(1, 'y');  // a one-character item fits no rest of line: a new line first
-    EXPECT_EQ(rowText(2), "y");
+    EXPECT_EQ(screenRow(2), "y");
     moveCursor(5, 79);
     printText("ab");
     EXPECT_EQ(cursorColumn(), 81);
-    EXPECT_EQ(rowText(5, 79), "ab");
+    EXPECT_EQ(screenRow(5, 79), "ab");
 }
 
 TEST_F(TextScreen, AnItemThatDoesNotFitBeginsANewLine) {
@@ -48,11 +40,11 @@ TEST_F(TextScreen, AnItemThatDoesNotFitBeginsANewLine) {
     EXPECT_EQ(cursorRow(), 1) << "45 characters from column 36 fit";
     moveCursor(1, 36);
     printText(std::string(46, 'u'));
-    EXPECT_EQ(rowText(2), std::string(46, 'u')) << "46 do not";
+    EXPECT_EQ(screenRow(2), std::string(46, 'u')) << "46 do not";
     moveCursor(10, 1);
     printText(std::string(100, 'v'));
-    EXPECT_EQ(rowText(10), std::string(80, 'v')) << "at column 1 an item is not moved";
-    EXPECT_EQ(rowText(11), std::string(20, 'v'));
+    EXPECT_EQ(screenRow(10), std::string(80, 'v')) << "at column 1 an item is not moved";
+    EXPECT_EQ(screenRow(11), std::string(20, 'v'));
 }
 
 TEST_F(TextScreen, TabToColumnWritesBlanksAndEndsTheLineWhenPast) {
@@ -72,7 +64,7 @@ TEST_F(TextScreen, PrintNumberIsSignDigitsAndABlank) {
     printNumber(6);
     printNumber(-32768);
     printNumber(0);
-    EXPECT_EQ(rowText(1), " 6 -32768  0");
+    EXPECT_EQ(screenRow(1), " 6 -32768  0");
     EXPECT_EQ(cursorColumn(), 14);
 }
 
@@ -84,14 +76,14 @@ TEST_F(TextScreen, LineEndsFromTheLastRowsScrollRowsOneToTwentyFour) {
     moveCursor(24, 10);
     printText("", true);
     EXPECT_EQ(cursorRow(), 24);
-    EXPECT_EQ(rowText(1), "row2");
-    EXPECT_EQ(rowText(23), "row24");
-    EXPECT_EQ(rowText(24), "");
-    EXPECT_EQ(rowText(25), "bottom") << "row 25 does not scroll";
+    EXPECT_EQ(screenRow(1), "row2");
+    EXPECT_EQ(screenRow(23), "row24");
+    EXPECT_EQ(screenRow(24), "");
+    EXPECT_EQ(screenRow(25), "bottom") << "row 25 does not scroll";
     moveCursor(25, 1);
     printText("", true);
     EXPECT_EQ(cursorRow(), 24);
-    EXPECT_EQ(rowText(1), "row3");
+    EXPECT_EQ(screenRow(1), "row3");
 }
 
 TEST_F(TextScreen, ColoursAndClearing) {
@@ -106,21 +98,21 @@ TEST_F(TextScreen, ColoursAndClearing) {
     clearText();
     EXPECT_EQ(cursorRow(), 1);
     EXPECT_EQ(cursorColumn(), 1);
-    EXPECT_EQ(rowText(1), "");
+    EXPECT_EQ(screenRow(1), "");
     EXPECT_EQ(textCell(1, 1).attribute, 9 + 16 * 3) << "cleared in the current colours";
-    EXPECT_EQ(rowText(25), "z") << "row 25 is not cleared";
+    EXPECT_EQ(screenRow(25), "z") << "row 25 is not cleared";
 }
 
 TEST_F(TextScreen, SetTextModeActsOnlyWhenLeavingGraphics) {
     setTextColor(14, 1);
     printText("kept");
     setTextMode();
-    EXPECT_EQ(rowText(1), "kept") << "already in text mode: no effect";
+    EXPECT_EQ(screenRow(1), "kept") << "already in text mode: no effect";
     EXPECT_EQ(textAttribute(), 14 + 16);
     setGraphicsMode();
     setTextMode();
     EXPECT_FALSE(inGraphicsMode());
-    EXPECT_EQ(rowText(1), "");
+    EXPECT_EQ(screenRow(1), "");
     EXPECT_EQ(textAttribute(), 7);
     EXPECT_EQ(cursorRow(), 1);
 }

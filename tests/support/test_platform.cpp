@@ -86,6 +86,13 @@ ScriptedHost& resetPlatform(std::uint32_t seed) {
     return host;
 }
 
+std::string screenRow(int row, int fromColumn) {
+    std::string text;
+    for (int c = fromColumn; c <= textColumns; ++c)
+        text += static_cast<char>(textCell(row, c).code);
+    return text.erase(text.find_last_not_of(' ') + 1);
+}
+
 Options defaultOptions() {
     Options o;
     o.lineCount = 4;

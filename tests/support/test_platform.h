@@ -50,3 +50,6 @@ ScriptedHost& resetPlatform(std::uint32_t seed = 1);
 
 // The options the switch parser gives for an empty command line.
 Options defaultOptions();
+
+// The codes of a text row from a column, trailing blanks cut.
+std::string screenRow(int row, int fromColumn = 1);
