@@ -164,4 +164,69 @@ TEST_F(Binary, ASnapshotThatCannotBeWrittenFailsCleanly) {
     EXPECT_TRUE(std::filesystem::is_empty(dir_)) << "no partial file is left";
 }
 
+std::string repeated(int count, const std::string& glyph) {
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += glyph;
+    return text;
+}
+
+// The information screen as plain console lines.
+std::string infoScreen() {
+    const std::string margin(14, ' ');
+    const std::string side = "║";
+    return margin + "╔" + repeated(48, "═") + "╗\n" + margin + side + std::string(19, ' ') +
+           "Quelix 1.1" + std::string(19, ' ') + side + "\n" + margin + side +
+           std::string(48, ' ') + side + "\n" + margin + side + std::string(6, ' ') +
+           "Remnants of lines that would not go." + std::string(6, ' ') + side + "\n" + margin +
+           "╚" + repeated(48, "═") + "╝\n" + "\n" + repeated(80, "─") +
+           "\n"
+           "Syntax: QUELIX [SWITCHES]  Switches are not case sensitive.  Valid switches are:\n"
+           "\n"
+           "/Dxx   (D)elay factor for faster machines.  Valid range: 0-9999999.  Default 0.\n"
+           "/Lxx   (L)ines for generating screen patterns.  Valid range: 3-32.  Default 4.\n"
+           "/Cxx   (C)olor xx for single color (try it).  Valid range: 1-15.  Default 7.\n"
+           "/M     (M)ulticolor.  Each line is a different color.  /M will override /C.\n"
+           "/V     (V)ary colors.  Color shifts every bounce.  Really wild with /M and /N.\n"
+           "/Nxx   (N)oise frequency xx enabled.  Valid range: 100-7000.  /N alone = Random.\n"
+           "/?        Displays this screen, then exits.  Main program will not execute.\n"
+           "\n"
+           "SPACEBAR    while running freezes the screen.  Press again to continue running.\n";
+}
+
+TEST_F(Binary, HelpSwitchesPrintTheInformationScreenWithoutGraphics) {
+    for (const std::string help : {"/?", "/h", "/HELP", "/L5 /?"}) {
+        const Result r = run("--snapshot " + path("never.png") + " '" + help + "'");
+        EXPECT_EQ(r.status, 0) << help;
+        EXPECT_EQ(r.out, infoScreen()) << help;
+        EXPECT_FALSE(std::filesystem::exists(path("never.png")))
+            << help << ": no graphics, no snapshot";
+    }
+}
+
+TEST_F(Binary, AnAnimationEndedByItsFrameCountShowsTheInformationScreen) {
+    const Result r = run("--seed 3 --frames 50 /L5 /M /V /N /D2");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, infoScreen());
+}
+
+TEST_F(Binary, ABadSwitchValuePrintsTheErrorReportAndExitsTwo) {
+    const struct {
+        std::string arguments;
+        std::string token;
+    } cases[] = {
+        {"/L40000", "/L40000"},         {"/c99999", "/C99999"},     {"'/L40000 /M'", "/L40000 "},
+        {"/L40000 /M", "/L40000 "},  // separate arguments are joined by a blank
+        {"/C40000 /L40000", "/L40000"}, {"/L40000 /?", "/L40000 "},
+    };
+    for (const auto& c : cases) {
+        const Result r = run("--snapshot " + path("never.png") + " " + c.arguments);
+        EXPECT_EQ(r.status, 2) << c.arguments;
+        EXPECT_EQ(r.out, "\n\n         QUELIX Error: 6    Cause: " + c.token +
+                             "\n\nType QUELIX /? for help on valid command line switches.\n")
+            << c.arguments;
+        EXPECT_FALSE(std::filesystem::exists(path("never.png")));
+    }
+}
+
 }  // namespace
