@@ -9,7 +9,7 @@
 namespace {
 
 bool graphicsMode = false;
-std::array<std::uint8_t, screenWidth * screenHeight> pixels{};
+std::array<std::uint8_t, pixelCount> pixels{};
 PaletteTable currentPalette{};
 std::uint64_t version = 0;
 

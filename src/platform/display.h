@@ -1,12 +1,14 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 // The 640 x 480 graphics screen: one attribute (0-15) per pixel and a palette that maps
 // each attribute to a colour of 6-bit components.
 inline constexpr int screenWidth = 640;
 inline constexpr int screenHeight = 480;
+inline constexpr std::size_t pixelCount = std::size_t{screenWidth} * screenHeight;
 inline constexpr int attributeCount = 16;
 
 // A palette colour value: blue * 65536 + green * 256 + red, each component 0 to 63.
@@ -44,7 +46,7 @@ void setPaletteFromTable(const PaletteTable& colors);
 
 // Read functions for hosts and tests.
 int pixelAttribute(int x, int y);
-const std::uint8_t* framebuffer();  // screenWidth * screenHeight attributes, row by row
+const std::uint8_t* framebuffer();  // pixelCount attributes, row by row
 PaletteColor paletteEntry(int attribute);
 const PaletteTable& palette();
 

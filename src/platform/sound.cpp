@@ -81,6 +81,7 @@ void stopSound() {
 std::vector<Tone> queuedTones() {
     advance(wallClock().now());
     std::vector<Tone> result;
+    result.reserve(count);
     for (int i = 0; i < count; ++i)
         result.push_back(tones[(head + i) % capacity]);
     return result;

@@ -10,9 +10,11 @@
 
 namespace {
 
-// The terminal settings to put back if a signal ends the run during a key wait.
+// The terminal settings to put back if a signal ends the run during a key wait, and
+// whether standard output is a terminal whose colours and cursor need resetting.
 termios savedTerminal{};
 int savedTerminalFd = -1;
+bool resetOutputOnSignal = false;
 
 void restoreTerminal() {
     if (savedTerminalFd >= 0)
@@ -22,8 +24,9 @@ void restoreTerminal() {
 
 extern "C" void restoreAndReraise(int signal) {
     restoreTerminal();
-    static const char showCursor[] = "\x1b[0m\x1b[?25h";
-    [[maybe_unused]] const auto written = write(STDOUT_FILENO, showCursor, sizeof showCursor - 1);
+    static const char reset[] = "\x1b[0m\x1b[?25h";
+    if (resetOutputOnSignal) [[maybe_unused]]
+        const auto written = write(STDOUT_FILENO, reset, sizeof reset - 1);
     std::signal(signal, SIG_DFL);
     std::raise(signal);
 }
@@ -57,6 +60,7 @@ int ansiColor(int color) {
 
 Console::Console(std::FILE* out, bool terminal, int keyboardFd)
     : out_(out), terminal_(terminal), keyboardFd_(keyboardFd) {
+    resetOutputOnSignal = terminal;
     for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
         std::signal(signal, restoreAndReraise);
 }

@@ -106,7 +106,7 @@ std::string writeSnapshot(const std::string& path, const TextChunks& text) {
     fchmod(fd, 0666 & ~mask);  // as an ordinary new file, not mkstemp's private mode
     std::FILE* file = fdopen(fd, "wb");
     if (file == nullptr) {
-        const std::string error = std::strerror(errno);
+        std::string error = std::strerror(errno);
         close(fd);
         unlink(temporary.c_str());
         return error;
