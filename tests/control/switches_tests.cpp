@@ -5,6 +5,7 @@
 #include "control/switches.h"
 #include "figure/colors.h"
 #include "platform/display.h"
+#include "platform/sound.h"
 #include "platform/tail.h"
 #include "platform/text.h"
 #include "support/test_platform.h"
@@ -161,6 +162,29 @@ TEST(ParseSwitches, HelpAndFailureEndTheProgram) {
             EXPECT_EQ(reportedToken(), c.report) << c.tail;
         }
     }
+}
+
+TEST(ReportSwitchError, WritesItsLinesInBrightWhiteThenRingsAfterTheTone) {
+    ScriptedHost& host = resetPlatform();
+    setBackgroundSound();
+    const double start = fake_clock::now();
+    EXPECT_EQ(exitStatusOf([] { reportSwitchError(valueOutOfRange, "/L40000"); }), 2);
+    expectTextScreen({
+        {3, 1, std::string(9, ' ') + "QUELIX Error: 6    Cause: /L40000", 15},
+        {5, 1, "Type QUELIX /? for help on valid command line switches.", 15},
+    });
+    EXPECT_EQ(textAttribute(), 7) << "colours 7 on 0 at the end";
+    EXPECT_TRUE(host.bellRung());
+    EXPECT_DOUBLE_EQ(fake_clock::now(), start + 2 / 18.2) << "the bell waited for the 2-tick tone";
+    EXPECT_EQ(cursorRow(), 6);
+}
+
+TEST(ReportSwitchError, ALongTokenBeginsOnTheNextLine) {
+    resetPlatform();
+    const std::string token = "/L" + std::string(44, '9');  // 46 characters
+    EXPECT_EQ(exitStatusOf([&] { reportSwitchError(valueOutOfRange, token); }), 2);
+    EXPECT_EQ(screenRow(3), "         QUELIX Error: 6    Cause:");
+    EXPECT_EQ(screenRow(4), token);
 }
 
 }  // namespace

@@ -14,13 +14,6 @@ namespace {
 
 const std::string credit = "Remnants of lines that would not go.";
 
-struct Span {
-    int row;
-    int column;
-    std::string text;  // UTF-8
-    int color;
-};
-
 std::string times(int count, const std::string& glyph) {
     std::string text;
     for (int i = 0; i < count; ++i)
@@ -28,8 +21,8 @@ std::string times(int count, const std::string& glyph) {
     return text;
 }
 
-const std::vector<Span>& infoScreen() {
-    static const std::vector<Span> spans = {
+const std::vector<TextSpan>& infoScreen() {
+    static const std::vector<TextSpan> spans = {
         {1, 15, "╔" + times(48, "═") + "╗", 9},
         {2, 15, "║", 9},
         {2, 35, "Quelix 1.1", 12},
@@ -60,39 +53,12 @@ const std::vector<Span>& infoScreen() {
     return spans;
 }
 
-// Every cell of the screen: the spans' characters in their colours, blanks elsewhere, all
-// on background 0.
-void expectScreen(const std::vector<Span>& spans) {
-    struct Expected {
-        unsigned char code = ' ';
-        int color = -1;  // -1: a blank of any foreground
-    };
-    std::vector<std::vector<Expected>> screen(textRows + 1, std::vector<Expected>(textColumns + 1));
-    for (const Span& span : spans) {
-        const std::string codes = utf8ToCp437(span.text);
-        for (std::size_t i = 0; i < codes.size(); ++i) {
-            screen[span.row][span.column + i] = {static_cast<unsigned char>(codes[i]), span.color};
-        }
-    }
-    for (int r = 1; r <= textRows; ++r) {
-        for (int c = 1; c <= textColumns; ++c) {
-            const TextCell cell = textCell(r, c);
-            const Expected& e = screen[r][c];
-            ASSERT_EQ(cell.code, e.code) << "row " << r << " column " << c;
-            if (e.color >= 0) {
-                ASSERT_EQ(cell.attribute & 0x0F, e.color) << "row " << r << " column " << c;
-            }
-            ASSERT_EQ(cell.attribute >> 4, 0) << "row " << r << " column " << c;
-        }
-    }
-}
-
 TEST(InfoScreen, MatchesItsLayoutCellByCellWithColours) {
     resetPlatform();
     setGraphicsMode();
     EXPECT_EQ(exitStatusOf(exitToText), 0);
     EXPECT_FALSE(inGraphicsMode());
-    expectScreen(infoScreen());
+    expectTextScreen(infoScreen());
     EXPECT_EQ(cursorRow(), 25);
     EXPECT_EQ(cursorColumn(), 1);
     EXPECT_EQ(textAttribute(), 7);

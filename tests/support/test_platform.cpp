@@ -4,6 +4,7 @@
 
 #include "figure/colors.h"
 #include "platform/clock.h"
+#include "platform/cp437.h"
 #include "platform/display.h"
 #include "platform/frames.h"
 #include "platform/keyboard.h"
@@ -91,6 +92,31 @@ std::string screenRow(int row, int fromColumn) {
     for (int c = fromColumn; c <= textColumns; ++c)
         text += static_cast<char>(textCell(row, c).code);
     return text.erase(text.find_last_not_of(' ') + 1);
+}
+
+void expectTextScreen(const std::vector<TextSpan>& spans) {
+    struct Expected {
+        unsigned char code = ' ';
+        int color = -1;  // -1: a blank of any foreground
+    };
+    std::vector<std::vector<Expected>> screen(textRows + 1, std::vector<Expected>(textColumns + 1));
+    for (const TextSpan& span : spans) {
+        const std::string codes = utf8ToCp437(span.text);
+        for (std::size_t i = 0; i < codes.size(); ++i) {
+            screen[span.row][span.column + i] = {static_cast<unsigned char>(codes[i]), span.color};
+        }
+    }
+    for (int r = 1; r <= textRows; ++r) {
+        for (int c = 1; c <= textColumns; ++c) {
+            const TextCell cell = textCell(r, c);
+            const Expected& e = screen[r][c];
+            ASSERT_EQ(cell.code, e.code) << "row " << r << " column " << c;
+            if (e.color >= 0) {
+                ASSERT_EQ(cell.attribute & 0x0F, e.color) << "row " << r << " column " << c;
+            }
+            ASSERT_EQ(cell.attribute >> 4, 0) << "row " << r << " column " << c;
+        }
+    }
 }
 
 Options defaultOptions() {

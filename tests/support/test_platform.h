@@ -51,5 +51,17 @@ ScriptedHost& resetPlatform(std::uint32_t seed = 1);
 // The options the switch parser gives for an empty command line.
 Options defaultOptions();
 
+// Text written at a place in a colour on background 0.
+struct TextSpan {
+    int row;
+    int column;
+    std::string text;  // UTF-8
+    int color;
+};
+
+// Every cell of the text screen: the spans' characters in their colours, blanks
+// elsewhere, all on background 0.
+void expectTextScreen(const std::vector<TextSpan>& spans);
+
 // The codes of a text row from a column, trailing blanks cut.
 std::string screenRow(int row, int fromColumn = 1);
