@@ -31,6 +31,20 @@ void bounceEffects(std::int16_t i) {
         playBounceNoise(options().noiseFrequency);
 }
 
+// Strictly beyond 0 or the last pixel, the speed turns inwards and the other component
+// gets a fresh magnitude; the vertex itself is not moved back.
+void bounceOffEdges(std::int16_t i, float position, int last, float& speed, float& other) {
+    if (position < 0) {
+        speed = std::fabs(speed);
+    } else if (position > static_cast<float>(last)) {
+        speed = -std::fabs(speed);
+    } else {
+        return;
+    }
+    resampleSpeed(other);
+    bounceEffects(i);
+}
+
 }  // namespace
 
 Figure& figure() {
@@ -76,24 +90,8 @@ void stepVertex(std::int16_t i) {
     drawFigureLine(i, 0);
     shape.x[i] = shape.x[i] + shape.dx[i];
     shape.y[i] = shape.y[i] + shape.dy[i];
-    if (shape.x[i] < 0) {
-        shape.dx[i] = std::fabs(shape.dx[i]);
-        resampleSpeed(shape.dy[i]);
-        bounceEffects(i);
-    } else if (shape.x[i] > screenWidth - 1) {
-        shape.dx[i] = -std::fabs(shape.dx[i]);
-        resampleSpeed(shape.dy[i]);
-        bounceEffects(i);
-    }
-    if (shape.y[i] < 0) {
-        shape.dy[i] = std::fabs(shape.dy[i]);
-        resampleSpeed(shape.dx[i]);
-        bounceEffects(i);
-    } else if (shape.y[i] > screenHeight - 1) {
-        shape.dy[i] = -std::fabs(shape.dy[i]);
-        resampleSpeed(shape.dx[i]);
-        bounceEffects(i);
-    }
+    bounceOffEdges(i, shape.x[i], screenWidth - 1, shape.dx[i], shape.dy[i]);
+    bounceOffEdges(i, shape.y[i], screenHeight - 1, shape.dy[i], shape.dx[i]);
     drawFigureLine(i, shape.attr[i]);
 }
 
