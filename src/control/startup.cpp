@@ -20,7 +20,6 @@ constexpr std::string_view escape = "\x1b";
 }  // namespace
 
 void startProgram() {
-    lastKey.reserve(2);
     parseSwitches(options());
     setGraphicsMode();
     resetPaletteFromTable();
