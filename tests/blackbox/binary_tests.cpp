@@ -122,9 +122,9 @@ TEST_F(Binary, WritesTheSnapshotAsAnIndexedPngWithTheStandardPalette) {
 }
 
 TEST_F(Binary, TheSameSeedGivesTheSamePictureAndAnotherADifferentOne) {
-    ASSERT_EQ(run("--seed 9 --frames 500 --snapshot " + path("a.png")).status, 0);
-    ASSERT_EQ(run("--seed=9 --frames=500 --snapshot=" + path("b.png")).status, 0);
-    ASSERT_EQ(run("--seed 10 --frames 500 --snapshot " + path("c.png")).status, 0);
+    ASSERT_EQ(run("--headless --seed 9 --frames 500 --snapshot " + path("a.png")).status, 0);
+    ASSERT_EQ(run("--headless --seed=9 --frames=500 --snapshot=" + path("b.png")).status, 0);
+    ASSERT_EQ(run("--headless --seed 10 --frames 500 --snapshot " + path("c.png")).status, 0);
     EXPECT_EQ(readPng(path("a.png")).pixels, readPng(path("b.png")).pixels);
     EXPECT_NE(readPng(path("a.png")).pixels, readPng(path("c.png")).pixels);
 }
@@ -150,7 +150,8 @@ TEST_F(Binary, HelpAndVersion) {
 }
 
 TEST_F(Binary, ASnapshotThatCannotBeWrittenFailsCleanly) {
-    const Result missing = run("--seed 1 --frames 10 --snapshot " + path("missing/out.png"));
+    const Result missing =
+        run("--headless --seed 1 --frames 10 --snapshot " + path("missing/out.png"));
     EXPECT_EQ(missing.status, 1);
     EXPECT_NE(missing.out.find("quelix: cannot write the snapshot"), std::string::npos)
         << missing.out;
@@ -158,7 +159,7 @@ TEST_F(Binary, ASnapshotThatCannotBeWrittenFailsCleanly) {
     // A file size limit makes the write fail as a full disk would.
     const Result full =
         shell("sh -c 'ulimit -f 1; trap \"\" XFSZ; exec " + binary +
-              " --seed 1 --frames 10 --snapshot " + path("out.png") + "' </dev/null");
+              " --headless --seed 1 --frames 10 --snapshot " + path("out.png") + "' </dev/null");
     EXPECT_EQ(full.status, 1) << full.out;
     EXPECT_NE(full.out.find("quelix: cannot write the snapshot"), std::string::npos) << full.out;
     EXPECT_TRUE(std::filesystem::is_empty(dir_)) << "no partial file is left";
@@ -194,6 +195,7 @@ std::string infoScreen() {
            "SPACEBAR    while running freezes the screen.  Press again to continue running.\n";
 }
 
+// No window opens for the help path, so it needs no --headless.
 TEST_F(Binary, HelpSwitchesPrintTheInformationScreenWithoutGraphics) {
     for (const std::string help : {"/?", "/h", "/HELP", "/L5 /?"}) {
         const Result r = run("--snapshot " + path("never.png") + " '" + help + "'");
@@ -205,7 +207,7 @@ TEST_F(Binary, HelpSwitchesPrintTheInformationScreenWithoutGraphics) {
 }
 
 TEST_F(Binary, AnAnimationEndedByItsFrameCountShowsTheInformationScreen) {
-    const Result r = run("--seed 3 --frames 50 /L5 /M /V /N /D2");
+    const Result r = run("--headless --seed 3 --frames 50 /L5 /M /V /N /D2");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, infoScreen());
 }
