@@ -10,6 +10,7 @@
 #include "platform/host/console.h"
 #include "platform/host/headless.h"
 #include "platform/host/port_options.h"
+#include "platform/host/window.h"
 #include "platform/pace.h"
 #include "platform/random.h"
 #include "platform/tail.h"
@@ -32,10 +33,16 @@ int main(int argc, char** argv) {
     startRandom(port.seed);
     setFrameLimit(port.frames);
     setCommandArguments(port.programArguments);
-    startPacing(0);  // headless: as fast as the machine draws
 
     static Console console(stdout, isatty(STDOUT_FILENO) != 0, STDIN_FILENO);
-    static HeadlessHost host(console, port.snapshot);
-    setActiveHost(host);
+    if (port.headless) {
+        startPacing(port.speed.value_or(0));  // as fast as the machine draws
+        static HeadlessHost host(console, port.snapshot);
+        setActiveHost(host);
+    } else {
+        startPacing(port.speed.value_or(1));  // as the machine of its day
+        static WindowHost host(console, port.snapshot, {port.scale, port.fullscreen});
+        setActiveHost(host);
+    }
     startProgram();
 }

@@ -7,8 +7,12 @@ double speed = 0;
 double machine = 0;
 bool started = false;
 
-// Sleeping for less than this costs more in wake-ups than it keeps in step.
-constexpr double minimumSleepSeconds = 0.001;
+// Sleeping for less than this costs more in wake-ups than it keeps in step; it is a
+// quarter of a 60 Hz display's refresh, too short to see.
+constexpr double minimumSleepSeconds = 0.004;
+// Falling behind by up to this much (a slow presentation) is made up by not sleeping; a
+// longer stall (a freeze, a wait for a key) is let go rather than raced after.
+constexpr double longestCatchUpSeconds = 0.02;
 }  // namespace
 
 void startPacing(double newSpeed) {
@@ -25,7 +29,7 @@ void keepPace() {
     if (speed <= 0)
         return;
     const double wall = wallClock().now();
-    if (!started || machine < wall) {
+    if (!started || wall - machine > longestCatchUpSeconds) {
         machine = wall;
         started = true;
         return;

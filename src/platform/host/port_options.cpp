@@ -1,5 +1,6 @@
 #include "platform/host/port_options.h"
 
+#include <charconv>
 #include <string_view>
 
 namespace {
@@ -17,6 +18,18 @@ std::optional<std::uint64_t> wholeNumber(std::string_view text, std::uint64_t ma
             return std::nullopt;
         value = value * 10 + digit;
     }
+    return value;
+}
+
+// "max" (0), or a plain decimal number from 0.01 to 100.
+std::optional<double> speedValue(std::string_view text) {
+    if (text == "max")
+        return 0.0;
+    double value = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value, std::chars_format::fixed);
+    if (error != std::errc{} || stop != end || !(value >= 0.01 && value <= 100))
+        return std::nullopt;
     return value;
 }
 
@@ -40,10 +53,11 @@ std::optional<std::string> parsePortOptions(const std::vector<std::string>& argu
         if (equals != std::string::npos)
             inlineValue = argument.substr(equals + 1);
 
-        bool* flag = name == "--headless"  ? &options.headless
-                     : name == "--help"    ? &options.help
-                     : name == "--version" ? &options.version
-                                           : nullptr;
+        bool* flag = name == "--headless"     ? &options.headless
+                     : name == "--fullscreen" ? &options.fullscreen
+                     : name == "--help"       ? &options.help
+                     : name == "--version"    ? &options.version
+                                              : nullptr;
         if (flag != nullptr) {
             if (inlineValue)
                 return name + " takes no value";
@@ -51,7 +65,8 @@ std::optional<std::string> parsePortOptions(const std::vector<std::string>& argu
             continue;
         }
 
-        const bool takesValue = name == "--seed" || name == "--frames" || name == "--snapshot";
+        const bool takesValue = name == "--seed" || name == "--frames" || name == "--snapshot" ||
+                                name == "--speed" || name == "--scale";
         if (!takesValue)
             return "unknown option " + name + " (quelix --help lists the options)";
         std::string value;
@@ -71,6 +86,15 @@ std::optional<std::string> parsePortOptions(const std::vector<std::string>& argu
             if (!frames)
                 return "--frames expects a whole number of frames, 0 or more";
             options.frames = *frames;
+        } else if (name == "--speed") {
+            options.speed = speedValue(value);
+            if (!options.speed)
+                return "--speed expects a number from 0.01 to 100, or max";
+        } else if (name == "--scale") {
+            const auto scale = wholeNumber(value, 16);
+            if (!scale || *scale == 0)
+                return "--scale expects a whole number from 1 to 16";
+            options.scale = static_cast<int>(*scale);
         } else {
             if (value.empty())
                 return "--snapshot expects the path of a PNG file to write";
@@ -89,7 +113,11 @@ std::string portUsage() {
            "/L5 /M /V); run \"quelix /?\" to see them on its information screen.\n"
            "\n"
            "Options:\n"
-           "  --headless        run without a window (every run is headless for now)\n"
+           "  --headless        run without a window; the text goes to the console\n"
+           "  --fullscreen      fill the desktop (Alt+Enter switches in the window)\n"
+           "  --scale N         draw each pixel N x N (1 to 16); the default fits the desktop\n"
+           "  --speed X         run the machine X times as fast (0.01 to 100), or max;\n"
+           "                    1 in a window, max without one\n"
            "  --seed N          start the random sequence from N (0 to 4294967295),\n"
            "                    so a run can be made again exactly\n"
            "  --frames N        end the animation after N frames, as a key would\n"

@@ -9,11 +9,14 @@
 // other argument or a lone "--". The rest are the program's own command line.
 struct PortOptions {
     bool headless = false;
+    bool fullscreen = false;
     bool help = false;
     bool version = false;
     std::optional<std::uint32_t> seed;
     std::optional<std::uint64_t> frames;
     std::optional<std::string> snapshot;
+    std::optional<double> speed;  // 0: as fast as the machine draws
+    std::optional<int> scale;
     std::vector<std::string> programArguments;
 };
 

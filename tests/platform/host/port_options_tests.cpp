@@ -22,6 +22,28 @@ TEST(PortOptions, LeadingDoubleDashArgumentsUpToTheFirstOther) {
     EXPECT_EQ(afterDashes.programArguments, (std::vector<std::string>{"--help"}));
 }
 
+TEST(PortOptions, WindowOptionsAtTheEdgesOfTheirRanges) {
+    const struct {
+        std::vector<std::string> arguments;
+        std::optional<double> speed;
+        std::optional<int> scale;
+    } cases[] = {
+        {{"--speed", "0.01"}, 0.01, std::nullopt}, {{"--speed=100"}, 100.0, std::nullopt},
+        {{"--speed", "2.5"}, 2.5, std::nullopt},   {{"--speed", "max"}, 0.0, std::nullopt},
+        {{"--scale", "1"}, std::nullopt, 1},       {{"--scale=16"}, std::nullopt, 16},
+    };
+    for (const auto& c : cases) {
+        PortOptions options;
+        EXPECT_FALSE(parsePortOptions(c.arguments, options)) << c.arguments[0];
+        EXPECT_EQ(options.speed, c.speed) << c.arguments[0];
+        EXPECT_EQ(options.scale, c.scale) << c.arguments[0];
+    }
+    PortOptions fullscreen;
+    EXPECT_FALSE(parsePortOptions({"--fullscreen", "/L5"}, fullscreen));
+    EXPECT_TRUE(fullscreen.fullscreen);
+    EXPECT_FALSE(fullscreen.headless);
+}
+
 TEST(PortOptions, ABadOptionIsNamedWithWhatItExpects) {
     const struct {
         std::vector<std::string> arguments;
@@ -33,7 +55,17 @@ TEST(PortOptions, ABadOptionIsNamedWithWhatItExpects) {
         {{"--frames=1.5"}, "--frames expects a whole number of frames, 0 or more"},
         {{"--frames="}, "--frames expects a whole number of frames, 0 or more"},
         {{"--snapshot"}, "--snapshot expects the path of a PNG file to write"},
+        {{"--speed", "0"}, "--speed expects a number from 0.01 to 100, or max"},
+        {{"--speed=100.5"}, "--speed expects a number from 0.01 to 100, or max"},
+        {{"--speed", "1e1"}, "--speed expects a number from 0.01 to 100, or max"},
+        {{"--speed", "-1"}, "--speed expects a number from 0.01 to 100, or max"},
+        {{"--speed", "MAX"}, "--speed expects a number from 0.01 to 100, or max"},
+        {{"--speed"}, "--speed expects a number from 0.01 to 100, or max"},
+        {{"--scale", "0"}, "--scale expects a whole number from 1 to 16"},
+        {{"--scale=17"}, "--scale expects a whole number from 1 to 16"},
+        {{"--scale", "2.5"}, "--scale expects a whole number from 1 to 16"},
         {{"--headless=yes"}, "--headless takes no value"},
+        {{"--fullscreen=1"}, "--fullscreen takes no value"},
         {{"--colour"}, "unknown option --colour (quelix --help lists the options)"},
     };
     for (const auto& c : cases) {

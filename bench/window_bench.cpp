@@ -1,0 +1,166 @@
+// The program in a real window: frames per second at speed 1 against what the machine-time
+// model gives, and the processor time that waiting costs. Needs a display, for example
+//   SDL_VIDEODRIVER=x11 xvfb-run -s '-screen 0 1600x1200x24' build/bench/quelix_bench
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "control/options.h"
+#include "control/startup.h"
+#include "control/switches.h"
+#include "figure/colors.h"
+#include "figure/figure.h"
+#include "platform/clock.h"
+#include "platform/display.h"
+#include "platform/host/window.h"
+#include "platform/keyboard.h"
+#include "platform/pace.h"
+#include "platform/random.h"
+#include "platform/tail.h"
+#include "platform/text.h"
+#include "screens/info_screen.h"
+
+namespace {
+
+constexpr std::uint32_t seed = 1;
+constexpr int frames = 600;
+constexpr double waitSeconds = 2;
+
+const Clock realClock = wallClock();
+
+// A clock that moves only when slept on: the run takes exactly its machine time.
+double modelNow = 0;
+const Clock modelClock{[] { return modelNow; }, [](double t) { modelNow = std::max(modelNow, t); },
+                       [] { return 0.0F; }};
+
+double processorSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](timeval t) { return static_cast<double>(t.tv_sec) + t.tv_usec * 1e-6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+WindowHost& windowHost() {
+    static Console console(stdout, false, -1);
+    static WindowHost host(console, std::nullopt, {});  // the default size
+    return host;
+}
+
+// The default figure from the same seed each time, on a fresh graphics screen.
+void startFigure() {
+    resetDisplay();
+    resetText();
+    clearKeyboard();
+    startRandom(seed);
+    setCommandArguments({});
+    parseSwitches(options());
+    setGraphicsMode();
+    resetPaletteFromTable();
+    allocateFigure(options().lineCount);
+    initFigure();
+}
+
+void runFrame() {
+    for (std::int16_t i = 1; i <= options().lineCount; ++i)
+        stepVertex(i);
+    pollKeys();
+}
+
+// The seconds that the frames after the first take on the given clock, at speed 1.
+double secondsForFrames(const Clock& clock, bool byMachineTime) {
+    setClock(clock);
+    startPacing(1);
+    startFigure();
+    runFrame();  // starts the pacing
+    const double start = byMachineTime ? machineTime() : wallClock().now();
+    for (int f = 0; f < frames; ++f)
+        runFrame();
+    return (byMachineTime ? machineTime() : wallClock().now()) - start;
+}
+
+void BM_FramesAtSpeedOne(benchmark::State& state) {
+    for (auto _ : state) {
+        const double model = secondsForFrames(modelClock, true);
+        setActiveHost(windowHost());
+        const double real = secondsForFrames(realClock, false);
+        state.counters["model_fps"] = frames / model;
+        state.counters["window_fps"] = frames / real;
+        state.counters["window_vs_model"] = model / real;
+    }
+}
+
+// A key typed into the window after the wait, from another thread as a person would.
+std::thread keyAfterWait() {
+    return std::thread([] {
+        std::this_thread::sleep_for(std::chrono::duration<double>(waitSeconds));
+        SDL_Event event{};
+        event.type = SDL_TEXTINPUT;
+        event.text.text[0] = 'x';
+        SDL_PushEvent(&event);
+    });
+}
+
+// Processor time over real time while the code waits, for a key that comes after a while
+// when one is typed.
+template <typename Wait>
+void measureWait(benchmark::State& state, bool typeKey, Wait wait) {
+    for (auto _ : state) {
+        std::thread typist = typeKey ? keyAfterWait() : std::thread();
+        const double cpuStart = processorSeconds();
+        const double start = realClock.now();
+        wait();
+        const double cpu = processorSeconds() - cpuStart;
+        const double real = realClock.now() - start;
+        if (typist.joinable())
+            typist.join();
+        state.counters["cpu_percent"] = 100 * cpu / real;
+        state.counters["waited_s"] = real;
+    }
+}
+
+void startInWindow() {
+    setActiveHost(windowHost());
+    setClock(realClock);
+    startPacing(1);
+    startFigure();
+    runFrame();
+}
+
+void BM_CpuWhileFrozen(benchmark::State& state) {
+    startInWindow();
+    measureWait(state, true, [] {
+        pushKey(" ");
+        pollKeys();
+    });
+}
+
+void BM_CpuDuringTheDelay(benchmark::State& state) {
+    startInWindow();
+    options().delayCount = static_cast<std::int32_t>(waitSeconds / 12e-6);  // 12 us a poll
+    measureWait(state, false, [] { pollKeys(); });
+}
+
+void BM_CpuWhileTheInformationScreenWaits(benchmark::State& state) {
+    startInWindow();
+    measureWait(state, true, [] {
+        setTextMode();
+        showInfoScreen();
+    });
+}
+
+BENCHMARK(BM_FramesAtSpeedOne)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_CpuWhileFrozen)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_CpuDuringTheDelay)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_CpuWhileTheInformationScreenWaits)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,258 @@
+#include "platform/host/window.h"
+
+#include <algorithm>
+#include <chrono>
+#include <limits>
+#include <thread>
+
+#include "platform/clock.h"
+#include "platform/display.h"
+#include "platform/host/window_keys.h"
+#include "platform/host/window_layout.h"
+#include "platform/keyboard.h"
+#include "platform/program_end.h"
+
+namespace {
+
+// Events are looked at no more often than this while the program polls the keyboard.
+constexpr double pumpSeconds = 0.001;
+// Waits at least this long end early when an event comes; one wakes this often anyway.
+constexpr double shortestEventWaitSeconds = 0.02;
+constexpr double longestWaitSeconds = 0.1;
+
+// The wall clock with its sleeps spent serving the window, so that while the run keeps
+// pace or waits for a tone the window still presents, resizes and takes keys.
+WindowHost* servingHost = nullptr;
+Clock plainClock{};
+void sleepServing(double seconds) {
+    servingHost->serve(seconds, false);
+}
+Clock servingClock{};
+
+double now() {
+    return plainClock.now();
+}
+
+void sleepFor(double seconds) {
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
+
+// Without a choice in SDL_VIDEODRIVER, SDL would fall back on drivers that show nothing;
+// only those that show a window are offered. Wayland needs XDG_RUNTIME_DIR, and its
+// library complains on the terminal when it is missing.
+void offerShowingDrivers() {
+    if (SDL_getenv("SDL_VIDEODRIVER") != nullptr)
+        return;
+    std::string drivers;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        const std::string name = SDL_GetVideoDriver(i);
+        const bool showsNothing = name == "offscreen" || name == "dummy" || name == "evdev";
+        if (showsNothing || (name == "wayland" && SDL_getenv("XDG_RUNTIME_DIR") == nullptr))
+            continue;
+        drivers += (drivers.empty() ? "" : ",") + name;
+    }
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+}
+
+[[noreturn]] void failToOpen() {
+    fatalError(std::string("cannot open a window (") + SDL_GetError() +
+               "); use --headless to run without one");
+}
+
+}  // namespace
+
+WindowHost::WindowHost(Console& console, std::optional<std::string> snapshotPath,
+                       WindowSettings settings)
+    : HeadlessHost(console, std::move(snapshotPath)), settings_(settings) {}
+
+void WindowHost::open() {
+    offerShowingDrivers();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        failToOpen();
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    SDL_Rect desktop{0, 0, screenWidth, screenHeight};
+    SDL_GetDisplayUsableBounds(0, &desktop);
+    const int factor = settings_.scale.value_or(wholeFactor(desktop.w, desktop.h));
+    const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                         (settings_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    window_ = SDL_CreateWindow("Quelix", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               screenWidth * factor, screenHeight * factor, flags);
+    if (window_ == nullptr)
+        failToOpen();
+    SDL_SetWindowMinimumSize(window_, screenWidth, screenHeight);
+    renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (renderer_ == nullptr)
+        failToOpen();
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                 screenWidth, screenHeight);
+    if (texture_ == nullptr)
+        failToOpen();
+    SDL_ShowCursor(settings_.fullscreen ? SDL_DISABLE : SDL_ENABLE);
+    SDL_DisplayMode mode{};
+    if (SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0)
+        refreshSeconds_ = 1.0 / mode.refresh_rate;
+    SDL_StartTextInput();
+
+    plainClock = wallClock();
+    servingClock = {plainClock.now, sleepServing, plainClock.secondsSinceMidnight};
+    servingHost = this;
+    setClock(servingClock);
+    ++windowVersion_;
+}
+
+void WindowHost::graphicsEntered() {
+    if (window_ == nullptr)
+        open();
+}
+
+void WindowHost::textPut(int row, int column, unsigned char code, unsigned char attribute) {
+    if (window_ == nullptr)
+        HeadlessHost::textPut(row, column, code, attribute);
+    ++textVersion_;
+}
+
+void WindowHost::textNewLine(int row) {
+    if (window_ == nullptr)
+        HeadlessHost::textNewLine(row);
+    ++textVersion_;
+}
+
+void WindowHost::textCleared(unsigned char attribute) {
+    if (window_ == nullptr)
+        HeadlessHost::textCleared(attribute);
+    ++textVersion_;
+}
+
+// The cursor is never shown in the window.
+void WindowHost::textCursorMoved(int row, int column) {
+    if (window_ == nullptr)
+        HeadlessHost::textCursorMoved(row, column);
+}
+
+// Called at every keyboard poll, up to some 100,000 times a second: mostly a clock read.
+void WindowHost::pollInput() {
+    if (window_ == nullptr)
+        return;
+    const double time = now();
+    if (time < nextPump_)
+        return;
+    nextPump_ = time + pumpSeconds;
+    serve(time, false);
+}
+
+bool WindowHost::awaitKey() {
+    if (window_ == nullptr)
+        return HeadlessHost::awaitKey();
+    serve(std::numeric_limits<double>::infinity(), true);
+    return true;
+}
+
+void WindowHost::programEnding(int status) {
+    SDL_Quit();
+    HeadlessHost::programEnding(status);
+}
+
+void WindowHost::serve(double deadline, bool untilKey) {
+    keyPushed_ = false;
+    for (;;) {
+        double time = now();
+        if (time >= nextPump_) {
+            nextPump_ = time + pumpSeconds;
+            SDL_Event event;
+            while (SDL_PollEvent(&event) != 0)
+                handle(event);
+        }
+        if (untilKey && keyPushed_)
+            return;
+        if (screenVersion() != shownVersion_ && time >= nextPresent_) {
+            present();
+            nextPresent_ = time + refreshSeconds_;
+            time = now();
+        }
+        if (time >= deadline)
+            return;
+        const double wake =
+            screenVersion() != shownVersion_ ? std::min(deadline, nextPresent_) : deadline;
+        wait(wake - time);
+    }
+}
+
+void WindowHost::wait(double seconds) {
+    // A short wait, as in keeping pace, just sleeps: the next poll sees what came meanwhile.
+    if (seconds < shortestEventWaitSeconds) {
+        sleepFor(seconds);
+        return;
+    }
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event,
+                             static_cast<int>(std::min(seconds, longestWaitSeconds) * 1000)) != 0)
+        handle(event);
+}
+
+void WindowHost::handle(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_QUIT:
+            endProgram(0);
+        case SDL_KEYDOWN: {
+            const SDL_Keysym& key = event.key.keysym;
+            if (key.sym == SDLK_RETURN && (key.mod & KMOD_ALT) != 0) {
+                toggleFullscreen();
+                break;
+            }
+            // A character key given here (Alt+A) must not come again as the text it types.
+            const std::string pressed = pressedKey(key.sym, key.mod);
+            swallowText_ = !pressed.empty() && key.sym >= SDLK_SPACE && key.sym < SDLK_DELETE;
+            pushWindowKey(pressed);
+            break;
+        }
+        case SDL_TEXTINPUT:
+            if (!swallowText_) {
+                for (char code : typedCodes(event.text.text))
+                    pushWindowKey(std::string(1, code));
+            }
+            swallowText_ = false;
+            break;
+        case SDL_WINDOWEVENT:
+            ++windowVersion_;
+            break;
+        default:
+            break;
+    }
+}
+
+void WindowHost::pushWindowKey(const std::string& key) {
+    if (key.empty())
+        return;
+    pushKey(key);
+    keyPushed_ = true;
+}
+
+void WindowHost::toggleFullscreen() {
+    settings_.fullscreen = !settings_.fullscreen;
+    SDL_SetWindowFullscreen(window_, settings_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    SDL_ShowCursor(settings_.fullscreen ? SDL_DISABLE : SDL_ENABLE);
+    ++windowVersion_;
+}
+
+std::uint64_t WindowHost::screenVersion() const {
+    return displayVersion() + textVersion_ + windowVersion_;
+}
+
+void WindowHost::present() {
+    shownVersion_ = screenVersion();
+    if (inGraphicsMode()) {
+        paintGraphics(image_);
+    } else {
+        paintText(image_);
+    }
+    SDL_UpdateTexture(texture_, nullptr, image_.data(), screenWidth * sizeof image_[0]);
+    int width = 0;
+    int height = 0;
+    SDL_GetRendererOutputSize(renderer_, &width, &height);
+    const Area area = screenArea(width, height);
+    const SDL_Rect target{area.x, area.y, area.width, area.height};
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+    SDL_RenderPresent(renderer_);
+}
