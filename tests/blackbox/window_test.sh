@@ -1,0 +1,135 @@
+#!/usr/bin/env bash
+# The program in a real window under Xvfb, driven by keys and screenshots as a person would:
+# the picture is the program's own, space freezes it, closing the window ends the run with
+# status 0 and its snapshot; a key shows the information screen in its colours and places,
+# Alt+Enter is no key for the program, and one more key ends the run. Without a display
+# the run says so in one line and exits 1.
+set -euo pipefail
+binary=$1
+close_window=$2
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# No display: one line on stderr, nothing on stdout, status 1.
+status=0
+env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$binary" --seed 1 \
+    </dev/null >"$work/out" 2>"$work/err" || status=$?
+[ "$status" = 1 ] || fail "without a display the status was $status, not 1"
+[ ! -s "$work/out" ] || fail "without a display something went to stdout"
+grep -Eqx 'quelix: cannot open a window \(.+\); use --headless to run without one' "$work/err" &&
+    [ "$(wc -l <"$work/err")" = 1 ] || fail "without a display the report was: $(cat "$work/err")"
+
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 2>"$work/xvfb.log" &
+pids+=($!)
+exec 3>&-
+timeout 10 sh -c "until [ -s '$work/display' ]; do sleep 0.02; done" || fail "Xvfb did not start"
+export DISPLAY=":$(cat "$work/display")" SDL_VIDEODRIVER=x11 SDL_RENDER_DRIVER=software \
+    SDL_AUDIODRIVER=dummy
+
+# Starts the program with the arguments and sets app and window.
+start() {
+    "$binary" "$@" </dev/null >"$work/out" 2>"$work/err" &
+    app=$!
+    pids+=("$app")
+    window=
+    for _ in $(seq 200); do
+        window=$(xdotool search --onlyvisible --pid "$app" 2>/dev/null | head -1) && [ -n "$window" ] && break
+        sleep 0.05
+    done
+    [ -n "$window" ] || fail "no window appeared"
+    xdotool windowfocus --sync "$window"
+}
+shot() {
+    import -window "$window" PNG24:"$work/$1.png"
+}
+# How many pixels differ between two pictures.
+differing() {
+    compare -metric AE "$work/$1.png" "$work/$2.png" null: 2>&1 || true
+}
+# Waits for the program to end and checks its status and that it wrote nothing.
+expect_end() {
+    local status=0
+    for _ in $(seq 200); do
+        kill -0 "$app" 2>/dev/null || break
+        sleep 0.05
+    done
+    kill -0 "$app" 2>/dev/null && fail "$1 did not end the program"
+    wait "$app" || status=$?
+    [ "$status" = 0 ] || fail "$1 ended the program with status $status: $(cat "$work/err")"
+    [ ! -s "$work/out" ] && [ ! -s "$work/err" ] || fail "the window run wrote to the console"
+}
+
+start --scale 1 --seed 7 --snapshot "$work/snapshot.png"
+[ "$(xdotool getwindowgeometry "$window" | grep Geometry)" = "  Geometry: 640x480" ] ||
+    fail "--scale 1 did not give a 640 x 480 window"
+sleep 0.5
+shot running
+xdotool key --window "$window" space
+sleep 0.2
+shot frozen
+[ "$(differing running frozen)" != 0 ] || fail "the picture did not move before the freeze"
+sleep 0.5
+shot still
+[ "$(differing frozen still)" = 0 ] || fail "space did not freeze the picture"
+"$close_window" "$window"
+expect_end "closing the window"
+[ "$(differing frozen snapshot)" = 0 ] || fail "the window did not show the program's picture"
+lit=$(convert "$work/snapshot.png" -fill white +opaque black -format '%[fx:int(mean*w*h)]' info:)
+[ "$lit" -gt 1000 ] || fail "the picture is all but blank: $lit lit pixels"
+
+# The default size: the largest whole factor that fits 1600 x 1200.
+start --seed 7
+[ "$(xdotool getwindowgeometry "$window" | grep Geometry)" = "  Geometry: 1280x960" ] ||
+    fail "the window is not 1280 x 960 on a 1600 x 1200 desktop"
+xdotool key --window "$window" x
+# The colours in the cells from column first to last of a row, at scale 2 with the cells
+# centred in the 4:3 area.
+colours() {
+    local row=$1 first=$2 last=$3
+    convert "$work/info.png" -crop "$(((last - first + 1) * 16))x32+$(((first - 1) * 16))+$((80 + (row - 1) * 32))" \
+        +repage -unique-colors -depth 8 txt:- | awk 'NR > 1 { printf "%s ", $3 }'
+}
+for _ in $(seq 50); do
+    shot info
+    [ "$(colours 1 15 64)" = "#000000 #5555FF " ] && break
+    sleep 0.1
+done
+check() {
+    local what=$1 expected=$2
+    shift 2
+    [ "$(colours "$@")" = "$expected" ] || fail "$what: row $1 columns $2-$3 show $(colours "$@")"
+}
+black="#000000 "
+check "the top edge in light blue" "#000000 #5555FF " 1 15 64
+check "the box's left side" "#000000 #5555FF " 2 15 15
+check "the title in light red" "#000000 #FF5555 " 2 35 44
+check "the credit line in green" "#000000 #00AA00 " 4 22 57
+check "the rule in light grey" "#000000 #AAAAAA " 7 1 80
+check "the blanks left of the box" "$black" 1 1 14
+check "the blanks right of the box" "$black" 1 65 80
+check "the blanks around the title" "$black" 2 16 34
+check "the blanks around the title" "$black" 2 45 63
+check "the blanks around the credit line" "$black" 4 16 21
+check "the blanks around the credit line" "$black" 4 58 63
+check "the empty row" "$black" 6 1 80
+check "the rows never written" "$black" 19 1 80
+check "the rows never written" "$black" 25 1 80
+# Alt+Enter switches fullscreen (which needs a window manager to be seen) and is no key
+# for the program, so the information screen still waits.
+xdotool key --window "$window" alt+Return
+xdotool key --window "$window" alt+Return
+sleep 0.2
+kill -0 "$app" 2>/dev/null || fail "Alt+Enter reached the program as a key"
+xdotool keydown --window "$window" y  # the window is gone before a key release could come
+expect_end "a key on the information screen"
+echo "window test passed"
