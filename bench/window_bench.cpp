@@ -3,11 +3,10 @@
 //   SDL_VIDEODRIVER=x11 xvfb-run -s '-screen 0 1600x1200x24' build/bench/quelix_bench
 #include <SDL.h>
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
+#include <ctime>
 #include <thread>
 
 #include "control/options.h"
@@ -29,7 +28,7 @@ namespace {
 
 constexpr std::uint32_t seed = 1;
 constexpr int frames = 600;
-constexpr double waitSeconds = 2;
+constexpr double waitSeconds = 4;
 
 const Clock realClock = wallClock();
 
@@ -38,11 +37,9 @@ double modelNow = 0;
 const Clock modelClock{[] { return modelNow; }, [](double t) { modelNow = std::max(modelNow, t); },
                        [] { return 0.0F; }};
 
+// Every thread's processor time, to the microsecond (getrusage counts in whole ticks here).
 double processorSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    const auto seconds = [](timeval t) { return static_cast<double>(t.tv_sec) + t.tv_usec * 1e-6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+    return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
 }
 
 WindowHost& windowHost() {
@@ -71,9 +68,8 @@ void runFrame() {
     pollKeys();
 }
 
-// The seconds that the frames after the first take on the given clock, at speed 1.
-double secondsForFrames(const Clock& clock, bool byMachineTime) {
-    setClock(clock);
+// The seconds that the frames after the first take at speed 1, on the clock in use.
+double secondsForFrames(bool byMachineTime) {
     startPacing(1);
     startFigure();
     runFrame();  // starts the pacing
@@ -85,9 +81,12 @@ double secondsForFrames(const Clock& clock, bool byMachineTime) {
 
 void BM_FramesAtSpeedOne(benchmark::State& state) {
     for (auto _ : state) {
-        const double model = secondsForFrames(modelClock, true);
+        const Clock& wall = wallClock();
+        setClock(modelClock);
+        const double model = secondsForFrames(true);
+        setClock(wall);
         setActiveHost(windowHost());
-        const double real = secondsForFrames(realClock, false);
+        const double real = secondsForFrames(false);
         state.counters["model_fps"] = frames / model;
         state.counters["window_fps"] = frames / real;
         state.counters["window_vs_model"] = model / real;
@@ -123,12 +122,13 @@ void measureWait(benchmark::State& state, bool typeKey, Wait wait) {
     }
 }
 
+// A frame drawn in the window and shown, so that what is measured next is the wait alone.
 void startInWindow() {
     setActiveHost(windowHost());
-    setClock(realClock);
     startPacing(1);
     startFigure();
     runFrame();
+    wallClock().sleepUntil(realClock.now() + 0.5);  // the window's sleep presents
 }
 
 void BM_CpuWhileFrozen(benchmark::State& state) {

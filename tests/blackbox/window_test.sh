@@ -69,7 +69,8 @@ expect_end() {
     [ ! -s "$work/out" ] && [ ! -s "$work/err" ] || fail "the window run wrote to the console"
 }
 
-start --scale 1 --seed 7 --snapshot "$work/snapshot.png"
+# Unpaced, the keys come only through the program's polls.
+start --scale 1 --speed max --seed 7 --snapshot "$work/snapshot.png"
 [ "$(xdotool getwindowgeometry "$window" | grep Geometry)" = "  Geometry: 640x480" ] ||
     fail "--scale 1 did not give a 640 x 480 window"
 sleep 0.5

@@ -73,7 +73,8 @@ void WindowHost::open() {
     SDL_Rect desktop{0, 0, screenWidth, screenHeight};
     SDL_GetDisplayUsableBounds(0, &desktop);
     const int factor = settings_.scale.value_or(wholeFactor(desktop.w, desktop.h));
-    const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+    // Hidden until the renderer is made: SDL may make the window anew for it.
+    const Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
                          (settings_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     window_ = SDL_CreateWindow("Quelix", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                screenWidth * factor, screenHeight * factor, flags);
@@ -87,6 +88,7 @@ void WindowHost::open() {
                                  screenWidth, screenHeight);
     if (texture_ == nullptr)
         failToOpen();
+    SDL_ShowWindow(window_);
     SDL_ShowCursor(settings_.fullscreen ? SDL_DISABLE : SDL_ENABLE);
     SDL_DisplayMode mode{};
     if (SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0)
@@ -134,10 +136,8 @@ void WindowHost::pollInput() {
     if (window_ == nullptr)
         return;
     const double time = now();
-    if (time < nextPump_)
-        return;
-    nextPump_ = time + pumpSeconds;
-    serve(time, false);
+    if (time >= nextPump_)
+        serve(time, false);
 }
 
 bool WindowHost::awaitKey() {
