@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <ctime>
 #include <thread>
 
@@ -90,6 +91,8 @@ void BM_FramesAtSpeedOne(benchmark::State& state) {
         state.counters["model_fps"] = frames / model;
         state.counters["window_fps"] = frames / real;
         state.counters["window_vs_model"] = model / real;
+        if (std::abs(model / real - 1) > 0.1)
+            state.SkipWithError("the window's frame rate is more than 10% off the model's");
     }
 }
 
@@ -105,9 +108,9 @@ std::thread keyAfterWait() {
 }
 
 // Processor time over real time while the code waits, for a key that comes after a while
-// when one is typed.
+// when one is typed; a goal in percent of one core, if any.
 template <typename Wait>
-void measureWait(benchmark::State& state, bool typeKey, Wait wait) {
+void measureWait(benchmark::State& state, bool typeKey, double goalPercent, Wait wait) {
     for (auto _ : state) {
         std::thread typist = typeKey ? keyAfterWait() : std::thread();
         const double cpuStart = processorSeconds();
@@ -119,6 +122,8 @@ void measureWait(benchmark::State& state, bool typeKey, Wait wait) {
             typist.join();
         state.counters["cpu_percent"] = 100 * cpu / real;
         state.counters["waited_s"] = real;
+        if (100 * cpu / real >= goalPercent)
+            state.SkipWithError("waiting costs more processor time than its goal");
     }
 }
 
@@ -133,7 +138,7 @@ void startInWindow() {
 
 void BM_CpuWhileFrozen(benchmark::State& state) {
     startInWindow();
-    measureWait(state, true, [] {
+    measureWait(state, true, 2, [] {
         pushKey(" ");
         pollKeys();
     });
@@ -142,12 +147,13 @@ void BM_CpuWhileFrozen(benchmark::State& state) {
 void BM_CpuDuringTheDelay(benchmark::State& state) {
     startInWindow();
     options().delayCount = static_cast<std::int32_t>(waitSeconds / 12e-6);  // 12 us a poll
-    measureWait(state, false, [] { pollKeys(); });
+    // The program's own busy loop, some 83,000 polls a second: measured, with no goal.
+    measureWait(state, false, 100, [] { pollKeys(); });
 }
 
 void BM_CpuWhileTheInformationScreenWaits(benchmark::State& state) {
     startInWindow();
-    measureWait(state, true, [] {
+    measureWait(state, true, 2, [] {
         setTextMode();
         showInfoScreen();
     });
