@@ -19,9 +19,10 @@ fail() {
     exit 1
 }
 
-# No display: one line on stderr, nothing on stdout, status 1.
+# No display: one line on stderr, nothing on stdout, status 1. An empty runtime folder
+# keeps a Wayland session of the machine's own out of reach.
 status=0
-env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$binary" --seed 1 \
+env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER XDG_RUNTIME_DIR="$work" "$binary" --seed 1 \
     </dev/null >"$work/out" 2>"$work/err" || status=$?
 [ "$status" = 1 ] || fail "without a display the status was $status, not 1"
 [ ! -s "$work/out" ] || fail "without a display something went to stdout"
@@ -43,7 +44,8 @@ start() {
     pids+=("$app")
     window=
     for _ in $(seq 200); do
-        window=$(xdotool search --onlyvisible --pid "$app" 2>/dev/null | head -1) && [ -n "$window" ] && break
+        window=$(xdotool search --onlyvisible --pid "$app" 2>/dev/null | head -1) || true
+        [ -n "$window" ] && break
         sleep 0.05
     done
     [ -n "$window" ] || fail "no window appeared"
@@ -55,6 +57,19 @@ shot() {
 # How many pixels differ between two pictures.
 differing() {
     compare -metric AE "$work/$1.png" "$work/$2.png" null: 2>&1 || true
+}
+# The colours in the information screen's cells from column first to last of a row: 16 x 32
+# pixels each at scale 2, below a band of 80 pixels that centres them in the 4:3 area.
+colours() {
+    local row=$1 first=$2 last=$3
+    local geometry="$(((last - first + 1) * 16))x32+$(((first - 1) * 16))+$((80 + (row - 1) * 32))"
+    convert "$work/info.png" -crop "$geometry" +repage -unique-colors -depth 8 txt:- |
+        awk 'NR > 1 { printf "%s ", $3 }'
+}
+check() {
+    local what=$1 expected=$2
+    shift 2
+    [ "$(colours "$@")" = "$expected" ] || fail "$what: row $1 columns $2-$3 show $(colours "$@")"
 }
 # Waits for the program to end and checks its status and that it wrote nothing.
 expect_end() {
@@ -93,23 +108,11 @@ start --seed 7
 [ "$(xdotool getwindowgeometry "$window" | grep Geometry)" = "  Geometry: 1280x960" ] ||
     fail "the window is not 1280 x 960 on a 1600 x 1200 desktop"
 xdotool key --window "$window" x
-# The colours in the cells from column first to last of a row, at scale 2 with the cells
-# centred in the 4:3 area.
-colours() {
-    local row=$1 first=$2 last=$3
-    convert "$work/info.png" -crop "$(((last - first + 1) * 16))x32+$(((first - 1) * 16))+$((80 + (row - 1) * 32))" \
-        +repage -unique-colors -depth 8 txt:- | awk 'NR > 1 { printf "%s ", $3 }'
-}
 for _ in $(seq 50); do
     shot info
     [ "$(colours 1 15 64)" = "#000000 #5555FF " ] && break
     sleep 0.1
 done
-check() {
-    local what=$1 expected=$2
-    shift 2
-    [ "$(colours "$@")" = "$expected" ] || fail "$what: row $1 columns $2-$3 show $(colours "$@")"
-}
 black="#000000 "
 check "the top edge in light blue" "#000000 #5555FF " 1 15 64
 check "the box's left side" "#000000 #5555FF " 2 15 15
