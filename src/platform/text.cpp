@@ -75,11 +75,7 @@ void setTextMode() {
     if (!inGraphicsMode())
         return;
     leaveGraphicsMode();
-    attribute = standardAttribute;
-    for (int r = 1; r <= textRows; ++r)
-        blankRow(r);
-    row = 1;
-    column = 1;
+    resetText();
     activeHost().textCleared(attribute);
 }
 

@@ -3,6 +3,9 @@
 #include "platform/host/snapshot.h"
 #include "platform/program_end.h"
 
+namespace {
+
+// Writes the snapshot, if one was asked for; a failure ends the run with status 1.
 void writeSnapshotOrFail(const std::optional<std::string>& path) {
     if (!path)
         return;
@@ -12,6 +15,8 @@ void writeSnapshotOrFail(const std::optional<std::string>& path) {
                    "); check that its folder exists, is writable and has free space");
     }
 }
+
+}  // namespace
 
 HeadlessHost::HeadlessHost(Console& console, std::optional<std::string> snapshotPath)
     : console_(console), snapshotPath_(std::move(snapshotPath)) {}

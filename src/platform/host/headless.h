@@ -25,6 +25,3 @@ class HeadlessHost : public Host {
     Console& console_;
     std::optional<std::string> snapshotPath_;
 };
-
-// Writes the snapshot, if one was asked for; a failure ends the run with status 1.
-void writeSnapshotOrFail(const std::optional<std::string>& path);
