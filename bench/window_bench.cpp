@@ -15,10 +15,11 @@
 #include "control/switches.h"
 #include "figure/colors.h"
 #include "figure/figure.h"
+#include "hosts/window.h"
 #include "platform/clock.h"
 #include "platform/display.h"
-#include "platform/host/window.h"
 #include "platform/keyboard.h"
+#include "platform/machine.h"
 #include "platform/pace.h"
 #include "platform/random.h"
 #include "platform/tail.h"
@@ -33,10 +34,13 @@ constexpr double waitSeconds = 4;
 
 const Clock realClock = wallClock();
 
-// A clock that moves only when slept on: the run takes exactly its machine time.
+// A clock that moves only when its host sleeps: the run takes exactly its machine time.
 double modelNow = 0;
-const Clock modelClock{[] { return modelNow; }, [](double t) { modelNow = std::max(modelNow, t); },
-                       [] { return 0.0F; }};
+const Clock modelClock{[] { return modelNow; }, [] { return 0.0F; }};
+class ModelHost : public Host {
+  public:
+    void sleepUntil(double deadline) override { modelNow = std::max(modelNow, deadline); }
+};
 
 // Every thread's processor time, to the microsecond (getrusage counts in whole ticks here).
 double processorSeconds() {
@@ -44,19 +48,18 @@ double processorSeconds() {
 }
 
 WindowHost& windowHost() {
-    static Console console(stdout, false, -1);
-    static WindowHost host(console, std::nullopt, {});  // the default size
+    static WindowHost host(Console(stdout, false, -1), std::nullopt, {});  // the default size
     return host;
 }
 
-// The default figure from the same seed each time, on a fresh graphics screen.
+// The default figure from the same seed each time, on a fresh graphics screen, at speed 1.
 void startFigure() {
-    resetDisplay();
-    resetText();
-    clearKeyboard();
+    resetMachine();
+    startPacing(1);
     startRandom(seed);
-    setCommandArguments({});
-    parseSwitches(options());
+    Options parsed;
+    parseSwitches(parsed);
+    setOptions(parsed);
     setGraphicsMode();
     resetPaletteFromTable();
     allocateFigure(options().lineCount);
@@ -71,7 +74,6 @@ void runFrame() {
 
 // The seconds that the frames after the first take at speed 1, on the clock in use.
 double secondsForFrames(bool byMachineTime) {
-    startPacing(1);
     startFigure();
     runFrame();  // starts the pacing
     const double start = byMachineTime ? machineTime() : wallClock().now();
@@ -83,6 +85,8 @@ double secondsForFrames(bool byMachineTime) {
 void BM_FramesAtSpeedOne(benchmark::State& state) {
     for (auto _ : state) {
         const Clock& wall = wallClock();
+        ModelHost modelHost;
+        setActiveHost(modelHost);
         setClock(modelClock);
         const double model = secondsForFrames(true);
         setClock(wall);
@@ -130,10 +134,9 @@ void measureWait(benchmark::State& state, bool typeKey, double goalPercent, Wait
 // A frame drawn in the window and shown, so that what is measured next is the wait alone.
 void startInWindow() {
     setActiveHost(windowHost());
-    startPacing(1);
     startFigure();
     runFrame();
-    wallClock().sleepUntil(realClock.now() + 0.5);  // the window's sleep presents
+    windowHost().sleepUntil(realClock.now() + 0.5);  // the window's sleep presents
 }
 
 void BM_CpuWhileFrozen(benchmark::State& state) {
@@ -146,7 +149,9 @@ void BM_CpuWhileFrozen(benchmark::State& state) {
 
 void BM_CpuDuringTheDelay(benchmark::State& state) {
     startInWindow();
-    options().delayCount = static_cast<std::int32_t>(waitSeconds / 12e-6);  // 12 us a poll
+    Options withDelay = options();
+    withDelay.delayCount = static_cast<std::int32_t>(waitSeconds / 12e-6);  // 12 us a poll
+    setOptions(withDelay);
     // The program's own busy loop, some 83,000 polls a second: measured, with no goal.
     measureWait(state, false, 100, [] { pollKeys(); });
 }

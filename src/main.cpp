@@ -5,15 +5,16 @@
 #include <vector>
 
 #include "control/startup.h"
+#include "hosts/console.h"
+#include "hosts/headless.h"
+#include "hosts/port_options.h"
+#include "hosts/window.h"
 #include "platform/frames.h"
-#include "platform/host.h"
-#include "platform/host/console.h"
-#include "platform/host/headless.h"
-#include "platform/host/port_options.h"
-#include "platform/host/window.h"
+#include "platform/host_interface.h"
 #include "platform/pace.h"
 #include "platform/random.h"
 #include "platform/tail.h"
+#include "version.h"
 
 int main(int argc, char** argv) {
     PortOptions port;
@@ -26,7 +27,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (port.version) {
-        std::puts("quelix 1.1");
+        std::printf("quelix %s\n", quelixVersion);
         return 0;
     }
 
@@ -34,7 +35,7 @@ int main(int argc, char** argv) {
     setFrameLimit(port.frames);
     setCommandArguments(port.programArguments);
 
-    static Console console(stdout, isatty(STDOUT_FILENO) != 0, STDIN_FILENO);
+    Console console(stdout, isatty(STDOUT_FILENO) != 0, STDIN_FILENO);
     if (port.headless) {
         startPacing(port.speed.value_or(0));  // as fast as the machine draws
         static HeadlessHost host(console, port.snapshot);

@@ -4,6 +4,10 @@ namespace {
 Options record;
 }  // namespace
 
-Options& options() {
+const Options& options() {
     return record;
+}
+
+void setOptions(const Options& values) {
+    record = values;
 }

@@ -18,5 +18,7 @@ struct Options {
 inline constexpr std::int16_t flagTrue = -1;
 inline constexpr std::int16_t flagFalse = 0;
 
-// The one record of the run.
-Options& options();
+// The one record of the run, for readers.
+const Options& options();
+// Replaces the record: with the switch parser's result, and once more at start-up.
+void setOptions(const Options& values);

@@ -20,13 +20,17 @@ constexpr std::string_view escape = "\x1b";
 }  // namespace
 
 void startProgram() {
-    parseSwitches(options());
+    Options parsed;
+    parseSwitches(parsed);
+    setOptions(parsed);
     setGraphicsMode();
     resetPaletteFromTable();
     allocateFigure(options().lineCount);
     initFigure();
-    if (!options().varyColors)
-        options().multicolor = flagFalse;
+    if (!options().varyColors) {
+        parsed.multicolor = flagFalse;
+        setOptions(parsed);
+    }
     runFrames();
 }
 

@@ -2,19 +2,12 @@
 
 #include <chrono>
 #include <ctime>
-#include <thread>
 
 namespace {
 
 double steadyNow() {
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
-
-void steadySleepUntil(double seconds) {
-    using namespace std::chrono;
-    std::this_thread::sleep_until(
-        steady_clock::time_point(duration_cast<steady_clock::duration>(duration<double>(seconds))));
 }
 
 float localSecondsSinceMidnight() {
@@ -27,7 +20,7 @@ float localSecondsSinceMidnight() {
            static_cast<float>(hundredths) / 100.0F;
 }
 
-constexpr Clock realClock{steadyNow, steadySleepUntil, localSecondsSinceMidnight};
+constexpr Clock realClock{steadyNow, localSecondsSinceMidnight};
 const Clock* current = &realClock;
 
 }  // namespace

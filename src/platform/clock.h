@@ -1,10 +1,9 @@
 #pragma once
 
 // The wall clock that the tone queue and the pacing run on, and the time of day. The
-// real clock is the default; tests install a fake one.
+// real clock is the default; tests install a fake one. Sleeping is the host's.
 struct Clock {
-    double (*now)();                     // seconds, monotonic
-    void (*sleepUntil)(double seconds);  // returns at or after that time
+    double (*now)();  // seconds, monotonic
     float (*secondsSinceMidnight)();
 };
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "platform/host.h"
+#include "platform/host_interface.h"
 #include "platform/pace.h"
 
 namespace {

@@ -2,8 +2,9 @@
 
 #include <array>
 
-#include "platform/host.h"
+#include "platform/host_interface.h"
 #include "platform/pace.h"
+#include "platform/program_end.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ int count = 0;
 
 }  // namespace
 
-void clearKeyboard() {
+void resetKeyboard() {
     head = 0;
     count = 0;
 }
@@ -39,6 +40,7 @@ std::string pollKey() {
     chargeMachineTime(pollCostUs);
     keepPace();
     activeHost().pollInput();
+    endIfRequested();
     if (count == 0)
         return {};
     const Key& key = buffer[head];

@@ -5,10 +5,11 @@
 
 // The keyboard buffer: at most 15 keys, each one character or a zero byte and a scan
 // code; further keys are dropped.
-void clearKeyboard();
+void resetKeyboard();
 void pushKey(std::string_view key);
 
-// Never waits: the oldest waiting key, or empty.
+// Never waits: the oldest waiting key, or empty. Where an end was asked for, ends the
+// program instead.
 std::string pollKey();
 
 // Polls until a key comes and returns it; returns empty at once when there is no keyboard.

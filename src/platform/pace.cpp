@@ -1,6 +1,7 @@
 #include "platform/pace.h"
 
 #include "platform/clock.h"
+#include "platform/host_interface.h"
 
 namespace {
 double speed = 0;
@@ -35,7 +36,7 @@ void keepPace() {
         return;
     }
     if (machine - wall >= minimumSleepSeconds)
-        wallClock().sleepUntil(machine);
+        activeHost().sleepUntil(machine);
 }
 
 double machineTime() {

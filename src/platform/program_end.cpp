@@ -1,10 +1,33 @@
 #include "platform/program_end.h"
 
+#include <csignal>
 #include <cstdio>
 
 #include "platform/display.h"
-#include "platform/host.h"
+#include "platform/host_interface.h"
 #include "platform/sound.h"
+
+namespace {
+// The status asked for plus one; 0 while no end was asked for.
+volatile std::sig_atomic_t requestedEnd = 0;
+}  // namespace
+
+void requestEnd(int status) {
+    requestedEnd = status + 1;
+}
+
+void endIfRequested() {
+    if (requestedEnd != 0)
+        endProgram(requestedEnd - 1);
+}
+
+void clearEndRequest() {
+    requestedEnd = 0;
+}
+
+bool endRequested() {
+    return requestedEnd != 0;
+}
 
 void endProgram(int status) {
     leaveGraphicsMode();

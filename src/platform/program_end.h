@@ -10,5 +10,13 @@
 // then exit status 1.
 [[noreturn]] void fatalError(std::string_view message);
 
+// Asks the run to end with the status at the next keyboard poll: polls come between frames
+// and in waits, so the graphics screen is left showing a whole frame. Async-signal-safe.
+void requestEnd(int status);
+// Ends the program when an end was asked for.
+void endIfRequested();
+void clearEndRequest();
+bool endRequested();
+
 // The process exit itself; the test build replaces it with one that throws.
 [[noreturn]] void exitProcess(int status);

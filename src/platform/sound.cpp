@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/clock.h"
-#include "platform/host.h"
+#include "platform/host_interface.h"
 #include "platform/pace.h"
 #include "platform/program_end.h"
 
@@ -31,11 +31,14 @@ double lastEnd() {
     return count == 0 ? 0 : tones[(head + count - 1) % capacity].end;
 }
 
-void waitUntilSilent() {
-    if (count == 0)
-        return;
-    wallClock().sleepUntil(lastEnd());
+void sleepUntil(double deadline) {
+    activeHost().sleepUntil(deadline);
     advance(wallClock().now());
+}
+
+void waitUntilSilent() {
+    if (count > 0)
+        sleepUntil(lastEnd());
 }
 
 }  // namespace
@@ -59,13 +62,13 @@ void soundTone(int frequency, float ticks) {
     advance(wallClock().now());
     if (!background)
         waitUntilSilent();
-    while (count == capacity) {
-        wallClock().sleepUntil(tones[head].end);
-        advance(wallClock().now());
-    }
+    while (count == capacity)
+        sleepUntil(tones[head].end);
     const double start = std::max(wallClock().now(), lastEnd());
-    tones[(head + count) % capacity] = {frequency, ticks, start, start + ticks / ticksPerSecond};
+    Tone& tone = tones[(head + count) % capacity];
+    tone = {frequency, ticks, start, start + ticks / ticksPerSecond};
     ++count;
+    activeHost().toneScheduled(tone);
 }
 
 void ringBell() {
@@ -76,13 +79,16 @@ void ringBell() {
 void stopSound() {
     head = 0;
     count = 0;
+    activeHost().tonesCut(wallClock().now());
 }
 
 std::vector<Tone> queuedTones() {
-    advance(wallClock().now());
+    const double now = wallClock().now();
     std::vector<Tone> result;
-    result.reserve(count);
-    for (int i = 0; i < count; ++i)
-        result.push_back(tones[(head + i) % capacity]);
+    for (int i = 0; i < count; ++i) {
+        const Tone& tone = tones[(head + i) % capacity];
+        if (tone.end > now)
+            result.push_back(tone);
+    }
     return result;
 }

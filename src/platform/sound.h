@@ -12,6 +12,7 @@ void resetSound();
 void setBackgroundSound();
 void soundTone(int frequency, float ticks);
 void ringBell();
+// Cuts off the sounding tone and those waiting.
 void stopSound();
 
 struct Tone {
@@ -21,5 +22,5 @@ struct Tone {
     double end;
 };
 
-// The sounding tone first, then those waiting, as of the clock's now.
+// The sounding tone first, then those waiting, as of the clock's now. Only reads.
 std::vector<Tone> queuedTones();

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/display.h"
-#include "platform/host.h"
+#include "platform/host_interface.h"
 
 namespace {
 
@@ -34,14 +34,14 @@ void newLine() {
     } else {
         ++row;
     }
-    activeHost().textNewLine(row);
+    activeHost().textChanged({TextChange::Kind::newLine, row});
 }
 
 void putChar(unsigned char code) {
     if (column > textColumns)
         newLine();
     cells[row][column] = {code, attribute};
-    activeHost().textPut(row, column, code, attribute);
+    activeHost().textChanged({TextChange::Kind::put, row, column, code, attribute});
     ++column;  // 81: waits after column 80
 }
 
@@ -76,7 +76,7 @@ void setTextMode() {
         return;
     leaveGraphicsMode();
     resetText();
-    activeHost().textCleared(attribute);
+    activeHost().textChanged({TextChange::Kind::cleared, 1, 1, 0, attribute});
 }
 
 void clearText() {
@@ -84,7 +84,7 @@ void clearText() {
         blankRow(r);
     row = 1;
     column = 1;
-    activeHost().textCleared(attribute);
+    activeHost().textChanged({TextChange::Kind::cleared, 1, 1, 0, attribute});
 }
 
 void setTextColor(int foreground, int background) {
@@ -95,7 +95,7 @@ void setTextColor(int foreground, int background) {
 void moveCursor(int newRow, int newColumn) {
     row = newRow;
     column = newColumn;
-    activeHost().textCursorMoved(row, column);
+    activeHost().textChanged({TextChange::Kind::cursorMoved, row, column});
 }
 
 void tabToColumn(int target) {

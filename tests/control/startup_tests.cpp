@@ -75,7 +75,9 @@ TEST(PollKeys, FreezeDelayAndDecision) {
     };
     for (const PollCase& c : cases) {
         FrameHost& host = resetWithFrameHost();
-        options().delayCount = c.delay;
+        Options withDelay = options();
+        withDelay.delayCount = c.delay;
+        setOptions(withDelay);
         for (const auto& [poll, key] : c.keys)
             host.keyAtPoll(poll, key);
         setGraphicsMode();

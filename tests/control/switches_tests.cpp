@@ -80,20 +80,20 @@ TEST(ParseSwitches, ReadsValuesByTheirRules) {
     };
     for (const ParseCase& c : cases) {
         resetPlatform();
-        options() = Options{};
+        Options parsed;
         setCommandArguments({c.tail});
-        parseSwitches(options());
-        EXPECT_EQ(options(), c.expected) << "tail \"" << c.tail << "\"";
+        parseSwitches(parsed);
+        EXPECT_EQ(parsed, c.expected) << "tail \"" << c.tail << "\"";
     }
 }
 
 TEST(ParseSwitches, LeavesNoiseFrequencyUntouchedWithoutN) {
     resetPlatform();
-    options() = Options{};
-    options().noiseFrequency = 1234;
+    Options parsed;
+    parsed.noiseFrequency = 1234;
     setCommandArguments({"/L5"});
-    parseSwitches(options());
-    EXPECT_EQ(options().noiseFrequency, 1234);
+    parseSwitches(parsed);
+    EXPECT_EQ(parsed.noiseFrequency, 1234);
     EXPECT_EQ(colorTable().entry[5], 42) << "the colour table is filled last";
 }
 
@@ -151,7 +151,12 @@ TEST(ParseSwitches, HelpAndFailureEndTheProgram) {
         resetPlatform();
         colorTable() = ColorTable{};
         setCommandArguments({c.tail});
-        EXPECT_EQ(exitStatusOf([] { parseSwitches(options()); }), c.status) << c.tail;
+        EXPECT_EQ(exitStatusOf([] {
+                      Options parsed;
+                      parseSwitches(parsed);
+                  }),
+                  c.status)
+            << c.tail;
         EXPECT_FALSE(inGraphicsMode()) << c.tail;
         EXPECT_EQ(colorTable().entry[5], 0) << c.tail << ": the colour table is not filled";
         if (c.report.empty()) {

@@ -45,10 +45,18 @@ class FigureTest : public ::testing::Test {
         setBackgroundSound();
     }
     void useLines(std::int16_t count) {
-        options().lineCount = count;
+        Options lines = options();
+        lines.lineCount = count;
+        setOptions(lines);
         allocateFigure(count);
         for (std::int16_t i = 1; i <= count; ++i)
             figure().attr[i] = 7;
+    }
+    static void useNoise(std::int16_t frequency) {
+        Options noise = options();
+        noise.noiseEnabled = flagTrue;
+        noise.noiseFrequency = frequency;
+        setOptions(noise);
     }
     static constexpr std::uint32_t seed = 5;
 };
@@ -122,8 +130,7 @@ TEST_F(FigureTest, EdgesBounceOnlyWhenStrictlyPassed) {
     for (const EdgeCase& c : cases) {
         SetUp();
         useLines(3);
-        options().noiseEnabled = flagTrue;
-        options().noiseFrequency = 440;
+        useNoise(440);
         place(1, c.start);
         place(2, {300, 300, 0.5F, 0.5F});
         place(3, {200, 100, 0.5F, 0.5F});
@@ -143,8 +150,7 @@ TEST_F(FigureTest, EdgesBounceOnlyWhenStrictlyPassed) {
 
 TEST_F(FigureTest, ACornerGivesTwoBouncesWithTheirSignsInTurn) {
     useLines(3);
-    options().noiseEnabled = flagTrue;
-    options().noiseFrequency = 440;
+    useNoise(440);
     place(1, {0.2F, 479.2F, -0.5F, 0.5F});
     place(2, {300, 300, 0.5F, 0.5F});
     place(3, {200, 100, 0.5F, 0.5F});

@@ -5,14 +5,9 @@
 #include "figure/colors.h"
 #include "platform/clock.h"
 #include "platform/cp437.h"
-#include "platform/display.h"
-#include "platform/frames.h"
 #include "platform/keyboard.h"
-#include "platform/pace.h"
-#include "platform/program_end.h"
+#include "platform/machine.h"
 #include "platform/random.h"
-#include "platform/sound.h"
-#include "platform/tail.h"
 #include "platform/text.h"
 
 int exitStatusOf(const std::function<void()>& run) {
@@ -31,14 +26,10 @@ double current = 0;
 double nowSeconds() {
     return current;
 }
-void sleepUntil(double seconds) {
-    if (seconds > current)
-        current = seconds;
-}
 float noon() {
     return 12 * 3600.0F;
 }
-constexpr Clock clock{nowSeconds, sleepUntil, noon};
+constexpr Clock clock{nowSeconds, noon};
 }  // namespace
 
 void install(double start) {
@@ -50,6 +41,10 @@ void advance(double seconds) {
 }
 double now() {
     return current;
+}
+void sleepUntil(double deadline) {
+    if (deadline > current)
+        current = deadline;
 }
 }  // namespace fake_clock
 
@@ -74,15 +69,9 @@ ScriptedHost& resetPlatform(std::uint32_t seed) {
     host = ScriptedHost{};
     setActiveHost(host);
     fake_clock::install();
-    resetDisplay();
-    resetText();
-    resetSound();
-    clearKeyboard();
-    setFrameLimit(std::nullopt);
-    startPacing(0);
+    resetMachine();
     startRandom(seed);
-    setCommandArguments({});
-    options() = defaultOptions();
+    setOptions(defaultOptions());
     loadColorTable();
     return host;
 }

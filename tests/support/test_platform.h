@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "control/options.h"
-#include "platform/host.h"
+#include "platform/host_interface.h"
 
 // What the test build's exit throws instead of ending the process.
 struct ProgramExit {
@@ -22,10 +22,12 @@ namespace fake_clock {
 void install(double start = 1000.0);
 void advance(double seconds);
 double now();
+// Moves the clock on to the deadline.
+void sleepUntil(double deadline);
 }  // namespace fake_clock
 
-// A host whose keyboard delivers scripted keys at given poll numbers (counted from 1) and
-// that records the console's text events.
+// A host on the fake clock whose keyboard delivers scripted keys at given poll numbers
+// (counted from 1), and that notes the bell.
 class ScriptedHost : public Host {
   public:
     void keyAtPoll(std::uint64_t poll, std::string key) {
@@ -34,6 +36,7 @@ class ScriptedHost : public Host {
     std::uint64_t polls() const { return polls_; }
     bool bellRung() const { return bell_; }
 
+    void sleepUntil(double deadline) override { fake_clock::sleepUntil(deadline); }
     void pollInput() override;
     bool awaitKey() override;
     void ringBell() override { bell_ = true; }

@@ -1,14 +1,17 @@
-#include "platform/host/window.h"
+#include "hosts/window.h"
+
+#include <SDL.h>
 
 #include <algorithm>
 #include <chrono>
 #include <limits>
 #include <thread>
 
+#include "hosts/sleep.h"
+#include "hosts/window_keys.h"
+#include "hosts/window_layout.h"
 #include "platform/clock.h"
 #include "platform/display.h"
-#include "platform/host/window_keys.h"
-#include "platform/host/window_layout.h"
 #include "platform/keyboard.h"
 #include "platform/program_end.h"
 
@@ -20,17 +23,8 @@ constexpr double pumpSeconds = 0.001;
 constexpr double shortestEventWaitSeconds = 0.02;
 constexpr double longestWaitSeconds = 0.1;
 
-// The wall clock with its sleeps spent serving the window, so that while the run keeps
-// pace or waits for a tone the window still presents, resizes and takes keys.
-WindowHost* servingHost = nullptr;
-Clock plainClock{};
-void sleepServing(double seconds) {
-    servingHost->serve(seconds, false);
-}
-Clock servingClock{};
-
 double now() {
-    return plainClock.now();
+    return wallClock().now();
 }
 
 void sleepFor(double seconds) {
@@ -61,9 +55,9 @@ void offerShowingDrivers() {
 
 }  // namespace
 
-WindowHost::WindowHost(Console& console, std::optional<std::string> snapshotPath,
+WindowHost::WindowHost(Console console, std::optional<std::string> snapshotPath,
                        WindowSettings settings)
-    : HeadlessHost(console, std::move(snapshotPath)), settings_(settings) {}
+    : console_(std::move(console)), snapshot_(std::move(snapshotPath)), settings_(settings) {}
 
 void WindowHost::open() {
     offerShowingDrivers();
@@ -94,12 +88,17 @@ void WindowHost::open() {
     if (SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0)
         refreshSeconds_ = 1.0 / mode.refresh_rate;
     SDL_StartTextInput();
-
-    plainClock = wallClock();
-    servingClock = {plainClock.now, sleepServing, plainClock.secondsSinceMidnight};
-    servingHost = this;
-    setClock(servingClock);
     ++windowVersion_;
+}
+
+// While the window is open, pacing and waiting for tones keep it presenting, resizing
+// and taking keys.
+void WindowHost::sleepUntil(double deadline) {
+    if (window_ == nullptr) {
+        sleepOnWallClock(deadline);
+    } else {
+        serve(deadline, false);
+    }
 }
 
 void WindowHost::graphicsEntered() {
@@ -107,28 +106,19 @@ void WindowHost::graphicsEntered() {
         open();
 }
 
-void WindowHost::textPut(int row, int column, unsigned char code, unsigned char attribute) {
+void WindowHost::graphicsLeaving() {
+    snapshot_.graphicsLeaving();
+}
+
+// Once the window is open it shows the text screen itself; the cursor is never shown.
+void WindowHost::textChanged(const TextChange& change) {
     if (window_ == nullptr)
-        HeadlessHost::textPut(row, column, code, attribute);
+        console_.show(change);
     ++textVersion_;
 }
 
-void WindowHost::textNewLine(int row) {
-    if (window_ == nullptr)
-        HeadlessHost::textNewLine(row);
-    ++textVersion_;
-}
-
-void WindowHost::textCleared(unsigned char attribute) {
-    if (window_ == nullptr)
-        HeadlessHost::textCleared(attribute);
-    ++textVersion_;
-}
-
-// The cursor is never shown in the window.
-void WindowHost::textCursorMoved(int row, int column) {
-    if (window_ == nullptr)
-        HeadlessHost::textCursorMoved(row, column);
+void WindowHost::ringBell() {
+    console_.ringBell();
 }
 
 // Called at every keyboard poll, up to some 100,000 times a second: mostly a clock read.
@@ -142,14 +132,14 @@ void WindowHost::pollInput() {
 
 bool WindowHost::awaitKey() {
     if (window_ == nullptr)
-        return HeadlessHost::awaitKey();
+        return console_.awaitKey();
     serve(std::numeric_limits<double>::infinity(), true);
     return true;
 }
 
-void WindowHost::programEnding(int status) {
+void WindowHost::programEnding(int /*status*/) {
     SDL_Quit();
-    HeadlessHost::programEnding(status);
+    console_.finish();
 }
 
 void WindowHost::serve(double deadline, bool untilKey) {
@@ -162,7 +152,7 @@ void WindowHost::serve(double deadline, bool untilKey) {
             while (SDL_PollEvent(&event) != 0)
                 handle(event);
         }
-        if (untilKey && keyPushed_)
+        if (untilKey && (keyPushed_ || endRequested()))
             return;
         if (screenVersion() != shownVersion_ && time >= nextPresent_) {
             present();
@@ -192,7 +182,8 @@ void WindowHost::wait(double seconds) {
 void WindowHost::handle(const SDL_Event& event) {
     switch (event.type) {
         case SDL_QUIT:
-            endProgram(0);
+            requestEnd(0);  // at the next frame boundary, so the snapshot shows a whole frame
+            break;
         case SDL_KEYDOWN: {
             const SDL_Keysym& key = event.key.keysym;
             if (key.sym == SDLK_RETURN && (key.mod & KMOD_ALT) != 0) {

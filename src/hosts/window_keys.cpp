@@ -1,4 +1,4 @@
-#include "platform/host/window_keys.h"
+#include "hosts/window_keys.h"
 
 #include "platform/cp437.h"
 

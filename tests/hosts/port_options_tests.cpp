@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/host/port_options.h"
+#include "hosts/port_options.h"
 
 namespace {
 

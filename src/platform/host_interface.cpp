@@ -1,8 +1,7 @@
-#include "platform/host.h"
+#include "platform/host_interface.h"
 
 namespace {
-Host idleHost;
-Host* current = &idleHost;
+Host* current = nullptr;
 }  // namespace
 
 Host& activeHost() {

@@ -3,16 +3,15 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/host_interface.h"
+
 // The text screen on standard output. On a terminal: colours and cursor control with the
 // glyphs as UTF-8. Otherwise: plain lines holding exactly what was written to each row.
 class Console {
   public:
     Console(std::FILE* out, bool terminal, int keyboardFd);
 
-    void put(int row, int column, unsigned char code, unsigned char attribute);
-    void newLine(int row);
-    void cleared(unsigned char attribute);
-    void cursorMoved(int row, int column);
+    void show(const TextChange& change);
     void ringBell();
 
     // Reads one key from a terminal keyboard and pushes it; false without one.
@@ -22,6 +21,9 @@ class Console {
     void finish();
 
   private:
+    void put(int row, int column, unsigned char code, unsigned char attribute);
+    void newLine(int row);
+    void cleared(unsigned char attribute);
     void setAttribute(unsigned char attribute);
     void moveTo(int row, int column);
     void flushLine();

@@ -1,13 +1,19 @@
 #pragma once
 
-#include <SDL.h>
-
 #include <cstdint>
 #include <optional>
 #include <string>
 
-#include "platform/host/headless.h"
-#include "platform/host/screen_image.h"
+#include "hosts/console.h"
+#include "hosts/screen_image.h"
+#include "hosts/snapshot.h"
+#include "platform/host_interface.h"
+
+// SDL's own types, named here so that SDL stays inside window.cpp.
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+union SDL_Event;
 
 struct WindowSettings {
     std::optional<int> scale;  // none: the largest whole factor that fits the desktop
@@ -15,25 +21,26 @@ struct WindowSettings {
 };
 
 // The program in a window, opened when the graphics screen is entered. Until then, and
-// when the run never gets there, the console serves as in a run without a window.
-class WindowHost : public HeadlessHost {
+// when the run never gets there, the console shows the text screen.
+class WindowHost : public Host {
   public:
-    WindowHost(Console& console, std::optional<std::string> snapshotPath, WindowSettings settings);
+    WindowHost(Console console, std::optional<std::string> snapshotPath, WindowSettings settings);
 
+    // Serves the window's events and presents while the run waits.
+    void sleepUntil(double deadline) override;
     void graphicsEntered() override;
-    void textPut(int row, int column, unsigned char code, unsigned char attribute) override;
-    void textNewLine(int row) override;
-    void textCleared(unsigned char attribute) override;
-    void textCursorMoved(int row, int column) override;
+    void graphicsLeaving() override;
+    void textChanged(const TextChange& change) override;
     void pollInput() override;
     bool awaitKey() override;
+    void ringBell() override;
     void programEnding(int status) override;
 
-    // Handles the window's events and presents what changed, at most once a refresh,
-    // until the deadline on the wall clock, or until a key arrives when untilKey is set.
-    void serve(double deadline, bool untilKey);
-
   private:
+    // Handles the window's events and presents what changed, at most once a refresh,
+    // until the deadline on the wall clock, or until a key arrives (or an end is asked
+    // for) when untilKey is set.
+    void serve(double deadline, bool untilKey);
     void open();
     void wait(double seconds);
     void handle(const SDL_Event& event);
@@ -42,6 +49,8 @@ class WindowHost : public HeadlessHost {
     std::uint64_t screenVersion() const;
     void present();
 
+    Console console_;
+    SnapshotWriter snapshot_;
     WindowSettings settings_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;

@@ -1,4 +1,4 @@
-#include "platform/host/console.h"
+#include "hosts/console.h"
 
 #include <termios.h>
 #include <unistd.h>
@@ -131,9 +131,22 @@ void Console::cleared(unsigned char attribute) {
     shownColumn_ = column_ = 1;
 }
 
-void Console::cursorMoved(int row, int column) {
-    row_ = row;
-    column_ = column;
+void Console::show(const TextChange& change) {
+    switch (change.kind) {
+        case TextChange::Kind::put:
+            put(change.row, change.column, change.code, change.attribute);
+            break;
+        case TextChange::Kind::newLine:
+            newLine(change.row);
+            break;
+        case TextChange::Kind::cleared:
+            cleared(change.attribute);
+            break;
+        case TextChange::Kind::cursorMoved:
+            row_ = change.row;
+            column_ = change.column;
+            break;
+    }
 }
 
 void Console::ringBell() {

@@ -1,4 +1,4 @@
-#include "platform/host/port_options.h"
+#include "hosts/port_options.h"
 
 #include <charconv>
 #include <string_view>

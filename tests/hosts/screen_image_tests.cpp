@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/host/screen_image.h"
+#include "hosts/screen_image.h"
 #include "support/test_platform.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include <SDL_keyboard.h>
 #include <gtest/gtest.h>
 
-#include "platform/host/window_keys.h"
+#include "hosts/window_keys.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/host/window_layout.h"
+#include "hosts/window_layout.h"
 
 namespace {
 

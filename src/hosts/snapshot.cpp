@@ -1,4 +1,4 @@
-#include "platform/host/snapshot.h"
+#include "hosts/snapshot.h"
 
 #include <png.h>
 #include <sys/stat.h>
@@ -12,8 +12,10 @@
 #include "platform/cp437.h"
 #include "platform/display.h"
 #include "platform/frames.h"
+#include "platform/program_end.h"
 #include "platform/random.h"
 #include "platform/tail.h"
+#include "version.h"
 
 namespace {
 
@@ -90,7 +92,7 @@ std::string latin1(std::string_view cp437) {
 }  // namespace
 
 TextChunks runDescription() {
-    return {{"Software", "quelix 1.1"},
+    return {{"Software", std::string("quelix ") + quelixVersion},
             {"Seed", std::to_string(randomSeed())},
             {"Frames", std::to_string(framesRun())},
             {"Command tail", latin1(commandTail())}};
@@ -122,4 +124,14 @@ std::string writeSnapshot(const std::string& path, const TextChunks& text) {
     if (!error.empty())
         unlink(temporary.c_str());
     return error;
+}
+
+void SnapshotWriter::graphicsLeaving() {
+    if (!path_)
+        return;
+    const std::string error = writeSnapshot(*path_, runDescription());
+    if (!error.empty()) {
+        fatalError("cannot write the snapshot " + *path_ + " (" + error +
+                   "); check that its folder exists, is writable and has free space");
+    }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,3 +18,14 @@ TextChunks runDescription();
 constexpr int eightBitComponent(int sixBit) {
     return (sixBit * 255 + 31) / 63;
 }
+
+// The snapshot a run was asked for, written each time the graphics screen is left; a
+// failure ends the run with status 1.
+class SnapshotWriter {
+  public:
+    explicit SnapshotWriter(std::optional<std::string> path) : path_(std::move(path)) {}
+    void graphicsLeaving();
+
+  private:
+    std::optional<std::string> path_;
+};

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "hosts/font.h"
 #include "platform/display.h"
-#include "platform/host/font.h"
 #include "platform/text.h"
 
 // The screen as the window shows it: 640 x 480 pixels row by row, 0xAARRGGBB.

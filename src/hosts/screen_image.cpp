@@ -1,6 +1,6 @@
-#include "platform/host/screen_image.h"
+#include "hosts/screen_image.h"
 
-#include "platform/host/snapshot.h"
+#include "hosts/snapshot.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "control/switches.h"
+#include "hosts/console.h"
+#include "hosts/headless.h"
 #include "platform/cp437.h"
-#include "platform/host/console.h"
-#include "platform/host/headless.h"
 #include "platform/program_end.h"
 #include "platform/tail.h"
 #include "platform/text.h"
@@ -24,8 +24,7 @@ std::string consoleOutput(bool terminal, void (*exitPath)()) {
     char* buffer = nullptr;
     std::size_t size = 0;
     std::FILE* out = open_memstream(&buffer, &size);
-    Console console(out, terminal, -1);
-    HeadlessHost host(console, std::nullopt);
+    HeadlessHost host(Console(out, terminal, -1), std::nullopt);
     setActiveHost(host);
     exitStatusOf(exitPath);
     std::fclose(out);
@@ -36,7 +35,8 @@ std::string consoleOutput(bool terminal, void (*exitPath)()) {
 
 void switchError() {
     setCommandArguments({"/L40000 /M"});
-    parseSwitches(options());
+    Options parsed;
+    parseSwitches(parsed);
 }
 
 std::vector<std::string> lines(const std::string& text) {

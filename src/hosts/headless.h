@@ -1,0 +1,26 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "hosts/console.h"
+#include "hosts/snapshot.h"
+#include "platform/host_interface.h"
+
+// A run without a window: the graphics screen is seen only in the snapshot, the text
+// screen on the console.
+class HeadlessHost : public Host {
+  public:
+    HeadlessHost(Console console, std::optional<std::string> snapshotPath);
+
+    void sleepUntil(double deadline) override;
+    void graphicsLeaving() override;
+    void textChanged(const TextChange& change) override;
+    bool awaitKey() override;
+    void ringBell() override;
+    void programEnding(int status) override;
+
+  private:
+    Console console_;
+    SnapshotWriter snapshot_;
+};
