@@ -2,6 +2,6 @@
 # Builds Quelix and runs every test.
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
-QUELIX_TEST_TOOLS=1 source "$root/scripts/setup.sh"
+QUELIX_TESTS=1 source "$root/scripts/setup.sh"
 cd "$root/build"
 ctest --output-on-failure --parallel "$(nproc)"

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# Installs what the build and the tests need from Debian's packages, then configures and
-# builds Release into build/. Sourced by run.sh and test.sh.
+# Installs what the build needs from Debian's packages, then configures and builds Release
+# into build/. Sourced by run.sh (the program alone) and test.sh (QUELIX_TESTS=1: the
+# tests, benchmarks and the tools they drive as well).
 set -euo pipefail
 
-packages=(cmake ninja-build g++ pkg-config libpng-dev libsdl2-dev
-          libx11-dev libgtest-dev libgmock-dev libbenchmark-dev xfonts-terminus pcf2bdf)
-if [ "${QUELIX_TEST_TOOLS:-0}" = 1 ]; then
-    packages+=(xvfb xdotool imagemagick tmux sox)
+tests=${QUELIX_TESTS:-0}
+packages=(cmake ninja-build g++ pkg-config libpng-dev libsdl2-dev xfonts-terminus pcf2bdf)
+if [ "$tests" = 1 ]; then
+    packages+=(libgtest-dev libgmock-dev libbenchmark-dev libx11-dev xvfb xdotool imagemagick
+               tmux sox)
 fi
 
 missing=()
@@ -22,9 +24,20 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build="$root/build"
 generator=()
 command -v ninja >/dev/null && generator=(-G Ninja)
-if [ ! -f "$root/build/CMakeCache.txt" ]; then
-    cmake -S "$root" -B "$root/build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release >&2
+configured_tests=$(sed -n 's/^BUILD_TESTING:BOOL=//p' "$build/CMakeCache.txt" 2>/dev/null || true)
+if [ -z "$configured_tests" ]; then
+    testing=OFF
+    [ "$tests" = 1 ] && testing=ON
+    cmake -S "$root" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release \
+        -DBUILD_TESTING="$testing" >&2
+elif [ "$tests" = 1 ] && [ "$configured_tests" != ON ]; then
+    cmake -S "$root" -B "$build" -DBUILD_TESTING=ON >&2
 fi
-cmake --build "$root/build" --parallel >&2
+if [ "$tests" = 1 ]; then
+    cmake --build "$build" --parallel >&2
+else
+    cmake --build "$build" --parallel --target quelix >&2
+fi

@@ -129,6 +129,45 @@ TEST_F(Binary, TheSameSeedGivesTheSamePictureAndAnotherADifferentOne) {
     EXPECT_NE(readPng(path("a.png")).pixels, readPng(path("c.png")).pixels);
 }
 
+// With /V the colours shift at bounces: the picture carries the palette on screen, of the
+// standard colours but not in their standard places.
+TEST_F(Binary, TheSnapshotHoldsThePaletteOnScreen) {
+    const Result r = run("--headless --seed 2 --frames 3000 --snapshot " + path("v.png") + " /V");
+    ASSERT_EQ(r.status, 0) << r.out;
+    const Picture p = readPng(path("v.png"));
+    ASSERT_EQ(p.palette.size(), 16U);
+    EXPECT_EQ(p.palette[0].red + p.palette[0].green + p.palette[0].blue, 0) << "black stays";
+    const png_color grey = p.palette[7];
+    EXPECT_FALSE(grey.red == 170 && grey.green == 170 && grey.blue == 170)
+        << "the line's colour has shifted";
+    for (const png_color& c : p.palette) {
+        for (int component : {c.red, c.green, c.blue})
+            EXPECT_TRUE(component == 0 || component == 85 || component == 170 || component == 255);
+    }
+}
+
+// Seed, frames and command tail are the whole recipe, also for a run that was not seeded.
+TEST_F(Binary, AnUnseededSnapshotIsMadeAgainFromWhatItRecords) {
+    ASSERT_EQ(run("--headless --frames 700 --snapshot " + path("first.png") + " /l5 /M /v").status,
+              0);
+    const Picture first = readPng(path("first.png"));
+    const std::string tail = first.text.at("Command tail");
+    EXPECT_EQ(tail, "/L5 /M /V");
+    ASSERT_EQ(
+        run("--headless --seed " + first.text.at("Seed") + " --frames " + first.text.at("Frames") +
+            " --snapshot " + path("again.png") + " -- '" + tail + "'")
+            .status,
+        0);
+    const Picture again = readPng(path("again.png"));
+    EXPECT_EQ(again.pixels, first.pixels);
+    ASSERT_EQ(again.palette.size(), first.palette.size());
+    for (std::size_t a = 0; a < first.palette.size(); ++a) {
+        EXPECT_EQ(again.palette[a].red, first.palette[a].red) << a;
+        EXPECT_EQ(again.palette[a].green, first.palette[a].green) << a;
+        EXPECT_EQ(again.palette[a].blue, first.palette[a].blue) << a;
+    }
+}
+
 TEST_F(Binary, BadPortOptionsExitTwoWithOneLineAndDrawNothing) {
     for (const std::string bad : {"--seed x", "--frames -1", "--bogus", "--snapshot"}) {
         const Result r = run("--snapshot=" + path("bad.png") + " " + bad);

@@ -10,6 +10,7 @@
 #include "platform/display.h"
 #include "platform/frames.h"
 #include "platform/keyboard.h"
+#include "platform/program_end.h"
 #include "platform/tail.h"
 #include "support/test_platform.h"
 
@@ -119,6 +120,47 @@ TEST(StartProgram, TheDefaultFigureIsFourLinesInLightGrey) {
     }
     EXPECT_GT(lit, 100);
     EXPECT_EQ(palette(), standardPalette());
+}
+
+// Asks for an end in the middle of a frame, while a bounce waits for its tone, as a closed
+// window or a signal would; keeps the screen and the frame count the run ended with.
+class EndingHost : public ScriptedHost {
+  public:
+    explicit EndingHost(int endAtSleep) : endAtSleep_(endAtSleep) {}
+    void sleepUntil(double deadline) override {
+        ScriptedHost::sleepUntil(deadline);
+        if (++sleeps_ == endAtSleep_)
+            requestEnd(0);
+    }
+    void graphicsLeaving() override {
+        screen.assign(framebuffer(), framebuffer() + pixelCount);
+        frames = framesRun();
+    }
+    std::vector<std::uint8_t> screen;
+    std::uint64_t frames = 0;
+
+  private:
+    int endAtSleep_;
+    int sleeps_ = 0;
+};
+
+TEST(StartProgram, AnEndAskedForMidFrameComesAtTheFrameBoundaryAndCanBeMadeAgain) {
+    const std::vector<std::string> switches{"/L32", "/N"};
+    resetPlatform(3);
+    EndingHost ended(100);  // the queue is full long before the 100th wait
+    setActiveHost(ended);
+    setCommandArguments(switches);
+    EXPECT_EQ(exitStatusOf(startProgram), 0);
+    ASSERT_GT(ended.frames, 0U);
+    EXPECT_EQ(ended.polls(), ended.frames) << "ended at the poll closing its last frame";
+
+    resetPlatform(3);
+    EndingHost again(0);
+    setActiveHost(again);
+    setCommandArguments(switches);
+    setFrameLimit(ended.frames);
+    EXPECT_EQ(exitStatusOf(startProgram), 0);
+    EXPECT_EQ(again.screen, ended.screen) << "the same whole frames";
 }
 
 }  // namespace

@@ -179,8 +179,8 @@ TEST(ReportSwitchError, WritesItsLinesInBrightWhiteThenRingsAfterTheTone) {
         {5, 1, "Type QUELIX /? for help on valid command line switches.", 15},
     });
     EXPECT_EQ(textAttribute(), 7) << "colours 7 on 0 at the end";
-    EXPECT_TRUE(host.bellRung());
-    EXPECT_DOUBLE_EQ(fake_clock::now(), start + 2 / 18.2) << "the bell waited for the 2-tick tone";
+    ASSERT_TRUE(host.bellTime());
+    EXPECT_DOUBLE_EQ(*host.bellTime(), start + 2 / 18.2) << "the bell waited for the 2-tick tone";
     EXPECT_EQ(cursorRow(), 6);
 }
 

@@ -4,6 +4,7 @@
 #include <random>
 
 #include "control/options.h"
+#include "figure/colors.h"
 #include "figure/figure.h"
 #include "platform/display.h"
 #include "platform/random.h"
@@ -77,6 +78,22 @@ TEST_F(FigureTest, InitDrawsSixNumbersPerVertexInOrder) {
     }
     EXPECT_EQ(pixelAttribute(static_cast<int>(figure().x[1]), static_cast<int>(figure().y[1])), 0)
         << "nothing is drawn";
+}
+
+TEST_F(FigureTest, WithMulticolourEachVertexDrawsItsColourAfterItsSpeeds) {
+    useLines(3);
+    Options multicolor = options();
+    multicolor.multicolor = flagTrue;
+    setOptions(multicolor);
+    initFigure();
+    Draws draws(seed);
+    for (std::int16_t i = 1; i <= 3; ++i) {
+        for (int d = 0; d < 6; ++d)
+            draws.next();  // the position and the two speeds
+        const int entry = static_cast<int>(std::floor(double{draws.next()} * 15)) + 2;
+        EXPECT_EQ(figure().attr[i], i % 15 + 1);
+        EXPECT_EQ(paletteEntry(figure().attr[i]), colorTable().entry[entry]) << "vertex " << i;
+    }
 }
 
 TEST_F(FigureTest, ASpeedIsNeverSlowerThanOneThousandth) {

@@ -74,6 +74,11 @@ TEST(DrawLine, SetsExactlyTheExpectedPixels) {
         {"both beyond the bottom edge", 0, 480, 639, 600, {}},
         {"steep line runs along y", 0, 0, 1, 4, {{0, 0}, {1, 1}, {1, 2}, {1, 3}, {1, 4}}},
         {"diagonal through the corner", -10, -10, 3, 3, {{0, 0}, {1, 1}, {2, 2}, {3, 3}}},
+        // An endpoint beyond two edges moves onto the left one first: onto the top first,
+        // it would land on (1, 0).
+        {"beyond the left and the top edges", -1, -1, 1, 0, {{0, 0}, {1, 0}}},
+        // The first endpoint moves first: the second first would end on (1, 0).
+        {"both endpoints off screen", -1, 1, 3, -1, {{0, 0}}},
         {"cut off past two edges at a corner",
          636,
          476,
@@ -108,19 +113,31 @@ double distanceToSegment(double px, double py, double x1, double y1, double x2, 
 }
 
 // A pixel computed off screen would land on another row or wrap round; every pixel set
-// must lie on the line itself.
+// must lie on the line itself, and an endpoint on screen is always set.
 TEST(DrawLine, AnySweepOfFarLinesEndsWithEveryPixelOnTheLine) {
     resetPlatform();
     std::mt19937 generator(7);
     std::uniform_real_distribution<float> far(-5000.0F, 5000.0F);
     std::uniform_real_distribution<float> near(-2.0F, 642.0F);
+    int drawn = 0;
     for (int i = 0; i < 3000; ++i) {
         const bool nearScreen = i % 2 == 0;
         const float x1 = nearScreen ? near(generator) : far(generator);
         const float y1 = far(generator);
         const float x2 = far(generator);
         const float y2 = nearScreen ? near(generator) : far(generator);
-        for (const auto& [x, y] : lineFrom(x1, y1, x2, y2)) {
+        const Pixels pixels = lineFrom(x1, y1, x2, y2);
+        drawn += pixels.empty() ? 0 : 1;
+        for (const auto& [x, y] : {std::pair{x1, y1}, std::pair{x2, y2}}) {
+            const auto end =
+                std::pair{static_cast<int>(std::nearbyint(x)), static_cast<int>(std::nearbyint(y))};
+            const bool onScreen = end.first >= 0 && end.first < screenWidth && end.second >= 0 &&
+                                  end.second < screenHeight;
+            ASSERT_TRUE(!onScreen || pixels.count(end))
+                << "endpoint " << x << "," << y << " of " << x1 << "," << y1 << " - " << x2 << ","
+                << y2;
+        }
+        for (const auto& [x, y] : pixels) {
             ASSERT_LE(distanceToSegment(x, y, std::nearbyint(x1), std::nearbyint(y1),
                                         std::nearbyint(x2), std::nearbyint(y2)),
                       1.5)
@@ -128,6 +145,7 @@ TEST(DrawLine, AnySweepOfFarLinesEndsWithEveryPixelOnTheLine) {
                 << y2;
         }
     }
+    EXPECT_GT(drawn, 300) << "lines that cross the screen draw";
 }
 
 TEST(Palette, EntriesChangeOnlyWithValidValues) {

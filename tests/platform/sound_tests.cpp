@@ -65,8 +65,8 @@ TEST(ToneQueue, TheBellWaitsForEveryQueuedTone) {
     soundTone(2000, 2);
     soundTone(300, 1);
     ringBell();
-    EXPECT_TRUE(host.bellRung());
-    EXPECT_DOUBLE_EQ(fake_clock::now(), start + 3 * tick);
+    ASSERT_TRUE(host.bellTime());
+    EXPECT_DOUBLE_EQ(*host.bellTime(), start + 3 * tick) << "rung as the last tone ended";
     EXPECT_TRUE(queuedTones().empty());
 }
 

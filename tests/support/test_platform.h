@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -34,17 +35,18 @@ class ScriptedHost : public Host {
         script_.emplace_back(poll, std::move(key));
     }
     std::uint64_t polls() const { return polls_; }
-    bool bellRung() const { return bell_; }
+    // The fake clock's time when the bell rang, if it did.
+    std::optional<double> bellTime() const { return bellTime_; }
 
     void sleepUntil(double deadline) override { fake_clock::sleepUntil(deadline); }
     void pollInput() override;
     bool awaitKey() override;
-    void ringBell() override { bell_ = true; }
+    void ringBell() override { bellTime_ = fake_clock::now(); }
 
   private:
     std::vector<std::pair<std::uint64_t, std::string>> script_;
     std::uint64_t polls_ = 0;
-    bool bell_ = false;
+    std::optional<double> bellTime_;
 };
 
 // Every device blank, the options at the given values, a fixed seed and a fresh
