@@ -34,7 +34,7 @@ void paintText(ScreenImage& image) {
                 std::uint32_t* pixel =
                     &image[static_cast<std::size_t>(textTop + (row - 1) * glyphHeight + y) *
                                screenWidth +
-                           (column - 1) * glyphWidth];
+                           static_cast<std::size_t>((column - 1) * glyphWidth)];
                 for (int x = 0; x < glyphWidth; ++x)
                     pixel[x] = (glyph[y] << x & 0x80) != 0 ? foreground : background;
             }
