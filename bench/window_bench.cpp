@@ -47,9 +47,9 @@ double processorSeconds() {
     return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
 }
 
-WindowHost& windowHost() {
-    static WindowHost host(Console(stdout, false, -1), std::nullopt, {});  // the default size
-    return host;
+Host& windowHost() {
+    static const auto host = makeWindowHost(Console(stdout, false, -1), std::nullopt, {});
+    return *host;  // the default size
 }
 
 // The default figure from the same seed each time, on a fresh graphics screen, at speed 1.

@@ -42,8 +42,9 @@ int main(int argc, char** argv) {
         setActiveHost(host);
     } else {
         startPacing(port.speed.value_or(1));  // as the machine of its day
-        static WindowHost host(console, port.snapshot, {port.scale, port.fullscreen});
-        setActiveHost(host);
+        static const auto host =
+            makeWindowHost(console, port.snapshot, {port.scale, port.fullscreen});
+        setActiveHost(*host);
     }
     startProgram();
 }

@@ -7,7 +7,9 @@
 #include <limits>
 #include <thread>
 
+#include "hosts/screen_image.h"
 #include "hosts/sleep.h"
+#include "hosts/snapshot.h"
 #include "hosts/window_keys.h"
 #include "hosts/window_layout.h"
 #include "platform/clock.h"
@@ -52,6 +54,51 @@ void offerShowingDrivers() {
     fatalError(std::string("cannot open a window (") + SDL_GetError() +
                "); use --headless to run without one");
 }
+
+class WindowHost : public Host {
+  public:
+    WindowHost(Console console, std::optional<std::string> snapshotPath, WindowSettings settings);
+
+    // Serves the window's events and presents while the run waits.
+    void sleepUntil(double deadline) override;
+    void graphicsEntered() override;
+    void graphicsLeaving() override;
+    void textChanged(const TextChange& change) override;
+    void pollInput() override;
+    bool awaitKey() override;
+    void ringBell() override;
+    void programEnding(int status) override;
+
+  private:
+    // Handles the window's events and presents what changed, at most once a refresh,
+    // until the deadline on the wall clock, or until a key arrives (or an end is asked
+    // for) when untilKey is set.
+    void serve(double deadline, bool untilKey);
+    void open();
+    void wait(double seconds);
+    void handle(const SDL_Event& event);
+    void pushWindowKey(const std::string& key);
+    void toggleFullscreen();
+    std::uint64_t screenVersion() const;
+    void present();
+
+    Console console_;
+    SnapshotWriter snapshot_;
+    WindowSettings settings_;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    ScreenImage image_;
+    double refreshSeconds_ = 1.0 / 60;
+    double nextPresent_ = 0;
+    double nextPump_ = 0;
+    // Each only grows, so their sum changes whenever one of them does.
+    std::uint64_t textVersion_ = 0;
+    std::uint64_t windowVersion_ = 0;
+    std::uint64_t shownVersion_ = 0;
+    bool keyPushed_ = false;
+    bool swallowText_ = false;
+};
 
 }  // namespace
 
@@ -246,4 +293,9 @@ void WindowHost::present() {
     SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, texture_, nullptr, &target);
     SDL_RenderPresent(renderer_);
+}
+
+std::unique_ptr<Host> makeWindowHost(Console console, std::optional<std::string> snapshotPath,
+                                     WindowSettings settings) {
+    return std::make_unique<WindowHost>(std::move(console), std::move(snapshotPath), settings);
 }
