@@ -44,8 +44,10 @@ std::optional<std::string> parsePortOptions(const std::vector<std::string>& argu
             ++i;
             break;
         }
-        if (argument.rfind("--", 0) != 0)
-            break;
+        if (argument.rfind("--", 0) != 0) {
+            options.programArguments.push_back(argument);
+            continue;
+        }
 
         const std::size_t equals = argument.find('=');
         const std::string name = argument.substr(0, equals);
@@ -101,7 +103,8 @@ std::optional<std::string> parsePortOptions(const std::vector<std::string>& argu
             options.snapshot = value;
         }
     }
-    options.programArguments.assign(arguments.begin() + static_cast<std::ptrdiff_t>(i),
+    options.programArguments.insert(options.programArguments.end(),
+                                    arguments.begin() + static_cast<std::ptrdiff_t>(i),
                                     arguments.end());
     return std::nullopt;
 }
@@ -110,7 +113,8 @@ std::string portUsage() {
     return "Usage: quelix [OPTIONS] [--] [SWITCHES]\n"
            "\n"
            "Draws drifting line patterns. SWITCHES are the program's own (for example\n"
-           "/L5 /M /V); run \"quelix /?\" to see them on its information screen.\n"
+           "/L5 /M /V); run \"quelix '/?'\" to see them on its information screen.\n"
+           "Options may stand anywhere before a lone --; what follows it is all switches.\n"
            "\n"
            "Options:\n"
            "  --headless        run without a window; the text goes to the console\n"

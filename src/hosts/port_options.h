@@ -5,8 +5,9 @@
 #include <string>
 #include <vector>
 
-// The options of the port: the leading arguments that begin with "--", up to the first
-// other argument or a lone "--". The rest are the program's own command line.
+// The options of the port: the arguments that begin with "--", wherever they stand up to a
+// lone "--". The others, in their order, and all after the "--" are the program's own
+// command line.
 struct PortOptions {
     bool headless = false;
     bool fullscreen = false;

@@ -178,11 +178,18 @@ TEST_F(Binary, BadPortOptionsExitTwoWithOneLineAndDrawNothing) {
     }
 }
 
+TEST_F(Binary, PortOptionsAfterASwitchStillCount) {
+    const Result r = run("/L5 --headless --frames 10 --snapshot " + path("late.png") + " /M");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(readPng(path("late.png")).text.at("Command tail"), "/L5 /M");
+    EXPECT_EQ(run("/L5 --bogus").status, 2) << "an unknown option after a switch is named too";
+}
+
 TEST_F(Binary, HelpAndVersion) {
     const Result help = run("--help");
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("--snapshot FILE"), std::string::npos);
-    EXPECT_NE(help.out.find("quelix /?"), std::string::npos);
+    EXPECT_NE(help.out.find("quelix '/?'"), std::string::npos);
     const Result version = run("--version");
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, "quelix 1.1\n");

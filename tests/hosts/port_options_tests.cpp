@@ -4,16 +4,16 @@
 
 namespace {
 
-TEST(PortOptions, LeadingDoubleDashArgumentsUpToTheFirstOther) {
+TEST(PortOptions, DoubleDashArgumentsWhereverTheyStandUpToALoneDoubleDash) {
     PortOptions options;
-    EXPECT_FALSE(parsePortOptions(
-        {"--headless", "--seed", "7", "--frames=20", "--snapshot", "a.png", "/L5", "--seed", "9"},
-        options));
+    EXPECT_FALSE(parsePortOptions({"--seed", "7", "/L5", "--headless", "--frames=20", "/M",
+                                   "--snapshot", "a.png", "--", "--seed", "9"},
+                                  options));
     EXPECT_TRUE(options.headless);
     EXPECT_EQ(options.seed, 7U);
     EXPECT_EQ(options.frames, 20U);
     EXPECT_EQ(options.snapshot, "a.png");
-    EXPECT_EQ(options.programArguments, (std::vector<std::string>{"/L5", "--seed", "9"}));
+    EXPECT_EQ(options.programArguments, (std::vector<std::string>{"/L5", "/M", "--seed", "9"}));
 
     PortOptions afterDashes;
     EXPECT_FALSE(parsePortOptions({"--seed=4294967295", "--", "--help"}, afterDashes));
