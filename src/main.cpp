@@ -10,6 +10,7 @@
 #include "platform/host/console.h"
 #include "platform/host/headless.h"
 #include "platform/host/port_options.h"
+#include "platform/host/snapshot.h"
 #include "platform/host/window.h"
 #include "platform/pace.h"
 #include "platform/random.h"
@@ -28,6 +29,13 @@ int main(int argc, char** argv) {
     if (port.version) {
         std::puts("quelix 1.1");
         return 0;
+    }
+
+    if (port.snapshot) {
+        if (const auto refusal = snapshotRefusal(*port.snapshot)) {
+            std::fprintf(stderr, "quelix: %s\n", refusal->c_str());
+            return 1;
+        }
     }
 
     startRandom(port.seed);

@@ -1,5 +1,6 @@
 #include "platform/host/headless.h"
 
+#include "hosts/printable.h"
 #include "platform/host/snapshot.h"
 #include "platform/program_end.h"
 
@@ -11,7 +12,7 @@ void writeSnapshotOrFail(const std::optional<std::string>& path) {
         return;
     const std::string error = writeSnapshot(*path, runDescription());
     if (!error.empty()) {
-        fatalError("cannot write the snapshot " + *path + " (" + error +
+        fatalError("cannot write the snapshot " + printable(*path) + " (" + error +
                    "); check that its folder exists, is writable and has free space");
     }
 }
