@@ -8,6 +8,7 @@
 #include "hosts/console.h"
 #include "hosts/headless.h"
 #include "hosts/port_options.h"
+#include "hosts/snapshot.h"
 #include "hosts/window.h"
 #include "platform/frames.h"
 #include "platform/host_interface.h"
@@ -29,6 +30,13 @@ int main(int argc, char** argv) {
     if (port.version) {
         std::printf("quelix %s\n", quelixVersion);
         return 0;
+    }
+
+    if (port.snapshot) {
+        if (const auto refusal = snapshotRefusal(*port.snapshot)) {
+            std::fprintf(stderr, "quelix: %s\n", refusal->c_str());
+            return 1;
+        }
     }
 
     startRandom(port.seed);

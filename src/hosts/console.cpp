@@ -5,6 +5,7 @@
 
 #include <csignal>
 
+#include "hosts/output_file.h"
 #include "platform/cp437.h"
 #include "platform/keyboard.h"
 
@@ -23,6 +24,7 @@ void restoreTerminal() {
 }
 
 extern "C" void restoreAndReraise(int signal) {
+    removeUnfinishedOutput();
     restoreTerminal();
     static const char reset[] = "\x1b[0m\x1b[?25h";
     if (resetOutputOnSignal) [[maybe_unused]]

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <string_view>
 
+#include "hosts/printable.h"
+
 namespace {
 
 // A whole number of digits only, at most max.
@@ -70,7 +72,7 @@ std::optional<std::string> parsePortOptions(const std::vector<std::string>& argu
         const bool takesValue = name == "--seed" || name == "--frames" || name == "--snapshot" ||
                                 name == "--speed" || name == "--scale";
         if (!takesValue)
-            return "unknown option " + name + " (quelix --help lists the options)";
+            return "unknown option " + printable(name) + " (quelix --help lists the options)";
         std::string value;
         if (inlineValue) {
             value = *inlineValue;

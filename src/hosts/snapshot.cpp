@@ -1,14 +1,9 @@
 #include "hosts/snapshot.h"
 
 #include <png.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-
+#include "hosts/output_file.h"
+#include "hosts/printable.h"
 #include "platform/cp437.h"
 #include "platform/display.h"
 #include "platform/frames.h"
@@ -33,12 +28,20 @@ void onPngError(png_structp png, png_const_charp message) {
 
 void onPngWarning(png_structp, png_const_charp) {}
 
+// Bytes go through the output file, which keeps the system's reason for a failure.
+void onPngWrite(png_structp png, png_bytep data, png_size_t length) {
+    if (!static_cast<OutputFile*>(png_get_io_ptr(png))->write(data, length))
+        png_error(png, "write failed");
+}
+
+void onPngFlush(png_structp) {}
+
 // Only plain data crosses the setjmp, which libpng's error handling needs.
-void writePng(PngWrite& w, std::FILE* file, const png_color* colors, png_text* chunks,
+void writePng(PngWrite& w, OutputFile* file, const png_color* colors, png_text* chunks,
               int chunkCount) {
     if (setjmp(png_jmpbuf(w.png)) != 0)
         return;
-    png_init_io(w.png, file);
+    png_set_write_fn(w.png, file, onPngWrite, onPngFlush);
     png_set_IHDR(w.png, w.info, screenWidth, screenHeight, 8, PNG_COLOR_TYPE_PALETTE,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_PLTE(w.png, w.info, colors, attributeCount);
@@ -50,7 +53,7 @@ void writePng(PngWrite& w, std::FILE* file, const png_color* colors, png_text* c
     png_write_end(w.png, w.info);
 }
 
-std::string encode(std::FILE* file, const TextChunks& text) {
+std::string encode(OutputFile& file, const TextChunks& text) {
     png_color colors[attributeCount];
     for (int a = 0; a < attributeCount; ++a) {
         const PaletteColor c = paletteEntry(a);
@@ -71,7 +74,7 @@ std::string encode(std::FILE* file, const TextChunks& text) {
     if (w.info == nullptr) {
         w.error = "out of memory";
     } else {
-        writePng(w, file, colors, chunks.data(), static_cast<int>(chunks.size()));
+        writePng(w, &file, colors, chunks.data(), static_cast<int>(chunks.size()));
     }
     png_destroy_write_struct(&w.png, &w.info);
     return w.error;
@@ -98,32 +101,24 @@ TextChunks runDescription() {
             {"Command tail", latin1(commandTail())}};
 }
 
+std::optional<std::string> snapshotRefusal(const std::string& path) {
+    const OutputPlan plan = planOutput(path);
+    if (!plan.refusal)
+        return std::nullopt;
+    return "cannot write the snapshot " + printable(path) + " (" + plan.refusal->reason + "); " +
+           plan.refusal->advice;
+}
+
 std::string writeSnapshot(const std::string& path, const TextChunks& text) {
-    std::string temporary = path + ".XXXXXX";
-    const int fd = mkstemp(temporary.data());
-    if (fd < 0)
-        return std::strerror(errno);
-    const mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, 0666 & ~mask);  // as an ordinary new file, not mkstemp's private mode
-    std::FILE* file = fdopen(fd, "wb");
-    if (file == nullptr) {
-        std::string error = std::strerror(errno);
-        close(fd);
-        unlink(temporary.c_str());
+    OutputFile file;
+    if (std::string error = file.open(path); !error.empty())
         return error;
-    }
     std::string error = encode(file, text);
-    if (error.empty() && (std::fflush(file) != 0 || fsync(fd) != 0))
-        error = std::strerror(errno);
-    if (std::fclose(file) != 0 && error.empty())
-        error = std::strerror(errno);
-    if (error.empty() && std::rename(temporary.c_str(), path.c_str()) != 0) {
-        error = std::strerror(errno);
-    }
+    if (!file.error().empty())
+        return file.error();  // the system's own reason, not libpng's
     if (!error.empty())
-        unlink(temporary.c_str());
-    return error;
+        return error;
+    return file.commit();
 }
 
 void SnapshotWriter::graphicsLeaving() {
@@ -131,7 +126,7 @@ void SnapshotWriter::graphicsLeaving() {
         return;
     const std::string error = writeSnapshot(*path_, runDescription());
     if (!error.empty()) {
-        fatalError("cannot write the snapshot " + *path_ + " (" + error +
+        fatalError("cannot write the snapshot " + printable(*path_) + " (" + error +
                    "); check that its folder exists, is writable and has free space");
     }
 }

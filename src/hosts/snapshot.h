@@ -6,10 +6,15 @@
 #include <vector>
 
 // Writes the graphics screen as a 640 x 480 indexed PNG: pixel value = attribute, a
-// 16-entry palette of the current colours, and text chunks. Atomic: a temporary file in
-// the same folder is renamed over the path. Returns an empty string or what went wrong.
+// 16-entry palette of the current colours, and text chunks. Atomic: a temporary file
+// beside the file is renamed over it; a device or FIFO is written into. Returns an empty
+// string or the system's reason for the failure.
 using TextChunks = std::vector<std::pair<std::string, std::string>>;
 std::string writeSnapshot(const std::string& path, const TextChunks& text);
+
+// Checked at start, before anything is drawn: a one-line message if the snapshot could
+// not be written to path (a folder, a file this user may not write, the program itself).
+std::optional<std::string> snapshotRefusal(const std::string& path);
 
 // The chunks that let the picture be made again: seed, frames run and command tail.
 TextChunks runDescription();

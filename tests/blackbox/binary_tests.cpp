@@ -1,15 +1,25 @@
 // The built program, run as a user runs it: headless, standard input not a terminal.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <png.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -195,20 +205,344 @@ TEST_F(Binary, HelpAndVersion) {
     EXPECT_EQ(version.out, "quelix 1.1\n");
 }
 
-TEST_F(Binary, ASnapshotThatCannotBeWrittenFailsCleanly) {
-    const Result missing =
-        run("--headless --seed 1 --frames 10 --snapshot " + path("missing/out.png"));
-    EXPECT_EQ(missing.status, 1);
-    EXPECT_NE(missing.out.find("quelix: cannot write the snapshot"), std::string::npos)
-        << missing.out;
+// The outcome at each kind of snapshot destination, from a copy of the program so that
+// the copy itself can be one of them.
+class SnapshotDestination : public Binary {
+  protected:
+    void SetUp() override {
+        Binary::SetUp();
+        std::filesystem::create_directories(dir_ / "bin");
+        program_ = dir_ / "bin" / "quelix";
+        std::filesystem::copy_file(binary, program_);
+        for (const auto& folder : {dir_, dir_ / "bin"})
+            std::filesystem::permissions(folder, std::filesystem::perms(0755));
+    }
+    void TearDown() override {
+        if (reader_.joinable())
+            reader_.join();
+        Binary::TearDown();
+    }
 
-    // A file size limit makes the write fail as a full disk would.
-    const Result full =
-        shell("sh -c 'ulimit -f 1; trap \"\" XFSZ; exec " + binary +
-              " --headless --seed 1 --frames 10 --snapshot " + path("out.png") + "' </dev/null");
-    EXPECT_EQ(full.status, 1) << full.out;
-    EXPECT_NE(full.out.find("quelix: cannot write the snapshot"), std::string::npos) << full.out;
-    EXPECT_TRUE(std::filesystem::is_empty(dir_)) << "no partial file is left";
+    // A short run writing its snapshot to path, under a wrapper (a limit, another user).
+    Result runTo(const std::string& path, const std::string& wrapper = "") const {
+        return shell("timeout 60 " + wrapper + " " + program_.string() +
+                     " --headless --seed 1 --frames 10 --snapshot '" + path + "' </dev/null");
+    }
+
+    std::string at(const std::string& name) const { return (folder_ / name).string(); }
+
+    // Reads a FIFO to its end on a thread, as a program at its other end would.
+    void readFifo(const std::string& fifo) {
+        reader_ = std::thread([this, fifo] {
+            const int fd = open(fifo.c_str(), O_RDONLY);
+            std::array<char, 4096> chunk{};
+            ssize_t n = 0;
+            while (fd >= 0 && (n = read(fd, chunk.data(), chunk.size())) > 0)
+                received_.append(chunk.data(), static_cast<std::size_t>(n));
+            close(fd);
+        });
+    }
+    // Lets the reader end even if the program never opened the FIFO.
+    void finishReading(const std::string& fifo) {
+        const int fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0)
+            close(fd);
+        reader_.join();
+    }
+
+    std::filesystem::path program_;
+    std::filesystem::path folder_;  // the folder of the row being run
+    std::thread reader_;
+    std::string received_;
+};
+
+std::set<std::string> entries(const std::filesystem::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+std::string contentOf(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), {}};
+}
+
+void writeFile(const std::string& path, const std::string& content) {
+    std::ofstream(path, std::ios::binary) << content;
+}
+
+bool isPicture(const std::string& path) {
+    const Picture p = readPng(path);
+    return p.width == 640 && p.height == 480 && p.palette.size() == 16;
+}
+
+// Runs a program as a user who owns none of the test's files: nobody when the tests run
+// as root, else the test's own user.
+std::string asOtherUser() {
+    return geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups" : "";
+}
+
+TEST_F(SnapshotDestination, EachKindOfPathGetsItsOutcomeAndNoTemporaryFileRemains) {
+    namespace fs = std::filesystem;
+    const std::string oldContent = "not a picture\n";
+    const std::string longName = std::string(251, 'n') + ".png";
+    const struct {
+        std::string name;
+        std::function<std::string()> prepare;  // makes the destination, gives its path
+        std::string wrapper;
+        int status;
+        std::string message;  // in the one line of a refusal or failure
+        std::set<std::string> left;
+        std::function<void()> check;
+    } cases[] = {
+        {"new file",
+         [&] { return at("out.png"); },
+         "",
+         0,
+         "",
+         {"out.png"},
+         [&] { EXPECT_TRUE(isPicture(at("out.png"))); }},
+        {"existing file, replaced with its permissions",
+         [&] {
+             writeFile(at("out.png"), oldContent);
+             fs::permissions(at("out.png"), fs::perms(0640));
+             return at("out.png");
+         },
+         "",
+         0,
+         "",
+         {"out.png"},
+         [&] {
+             EXPECT_TRUE(isPicture(at("out.png")));
+             EXPECT_EQ(fs::status(at("out.png")).permissions(), fs::perms(0640));
+         }},
+        {"name of 255 bytes",
+         [&] { return at(longName); },
+         "",
+         0,
+         "",
+         {longName},
+         [&] { EXPECT_TRUE(isPicture(at(longName))); }},
+        {"link to a file: the link kept, the file replaced",
+         [&] {
+             writeFile(at("target.png"), oldContent);
+             fs::create_symlink("target.png", at("link.png"));
+             return at("link.png");
+         },
+         "",
+         0,
+         "",
+         {"link.png", "target.png"},
+         [&] {
+             EXPECT_EQ(fs::read_symlink(at("link.png")), "target.png");
+             EXPECT_TRUE(isPicture(at("target.png")));
+         }},
+        {"link to a file not there yet: made beside the link",
+         [&] {
+             fs::create_symlink("target.png", at("link.png"));
+             return at("link.png");
+         },
+         "",
+         0,
+         "",
+         {"link.png", "target.png"},
+         [&] {
+             EXPECT_EQ(fs::read_symlink(at("link.png")), "target.png");
+             EXPECT_TRUE(isPicture(at("target.png")));
+         }},
+        {"FIFO read by another program",
+         [&] {
+             mkfifo(at("pipe.png").c_str(), 0644);
+             readFifo(at("pipe.png"));
+             return at("pipe.png");
+         },
+         "",
+         0,
+         "",
+         {"pipe.png"},
+         [&] {
+             finishReading(at("pipe.png"));
+             EXPECT_TRUE(fs::is_fifo(at("pipe.png")));
+             writeFile(path("received.png"), received_);
+             EXPECT_TRUE(isPicture(path("received.png")));
+         }},
+        {"folder",
+         [&] {
+             fs::create_directory(at("folder"));
+             return at("folder");
+         },
+         "",
+         1,
+         "(it is a folder)",
+         {"folder"},
+         [&] { EXPECT_TRUE(fs::is_empty(at("folder"))); }},
+        {"link to a folder",
+         [&] {
+             fs::create_directory(at("folder"));
+             fs::create_symlink("folder", at("link"));
+             return at("link");
+         },
+         "",
+         1,
+         "(it is a link to a folder)",
+         {"folder", "link"},
+         [&] {
+             EXPECT_TRUE(fs::is_symlink(at("link")));
+             EXPECT_TRUE(fs::is_empty(at("folder")));
+         }},
+        {"missing folder",
+         [&] { return at("missing/out.png"); },
+         "",
+         1,
+         "/row/missing does not exist)",
+         {},
+         [] {}},
+        {"the program's own file",
+         [&] { return program_.string(); },
+         "",
+         1,
+         "(it is this program's own file)",
+         {},
+         [&] { EXPECT_EQ(contentOf(program_.string()), contentOf(binary)); }},
+        {"read-only file of another user",
+         [&] {
+             writeFile(at("theirs.png"), oldContent);
+             fs::permissions(at("theirs.png"), fs::perms(0444));
+             fs::permissions(folder_, fs::perms(0777));  // so it could be renamed over
+             return at("theirs.png");
+         },
+         asOtherUser(),
+         1,
+         "(Permission denied)",
+         {"theirs.png"},
+         [&] { EXPECT_EQ(contentOf(at("theirs.png")), oldContent); }},
+        {"new file in a folder another user may not write",
+         [&] {
+             fs::create_directory(at("locked"));
+             fs::permissions(at("locked"), fs::perms(0555));
+             return at("locked/out.png");
+         },
+         asOtherUser(),
+         1,
+         "/row/locked: Permission denied)",
+         {"locked"},
+         [&] { EXPECT_TRUE(fs::is_empty(at("locked"))); }},
+        // A file size limit makes the write fail as a full disk would.
+        {"file size limit",
+         [&] { return at("out.png"); },
+         "sh -c 'ulimit -f 1; exec \"$0\" \"$@\"'",
+         1,
+         "(File too large)",
+         {},
+         [] {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        folder_ = dir_ / "row";
+        fs::remove_all(folder_);
+        fs::create_directory(folder_);
+        const std::string destination = c.prepare();
+        const Result r = runTo(destination, c.wrapper);
+        EXPECT_EQ(r.status, c.status) << r.out;
+        if (c.status != 0) {
+            // One line, and nothing drawn or shown before it.
+            EXPECT_EQ(r.out.rfind("quelix: cannot write the snapshot " + destination + " (", 0), 0U)
+                << r.out;
+            EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
+            EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
+        }
+        EXPECT_EQ(entries(folder_), c.left);
+        c.check();
+    }
+}
+
+// Device nodes of the test's own with the numbers of /dev/null and /dev/full: as root,
+// the system's nodes are never pointed at.
+TEST_F(SnapshotDestination, ADeviceIsWrittenIntoNotReplaced) {
+    const struct {
+        std::string name;
+        unsigned minor;
+        int status;
+        std::string message;
+    } cases[] = {
+        {"null", 3, 0, ""},
+        {"full", 7, 1, "quelix: cannot write the snapshot "},
+    };
+    folder_ = dir_ / "row";
+    std::filesystem::create_directory(folder_);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string device = "/dev/" + c.name;
+        if (geteuid() == 0) {
+            device = at(c.name);
+            if (mknod(device.c_str(), S_IFCHR | 0666, makedev(1, c.minor)) != 0)
+                GTEST_SKIP() << "making a device node is not permitted here";
+        }
+        const Result r = runTo(device);
+        EXPECT_EQ(r.status, c.status) << r.out;
+        if (c.status != 0) {
+            EXPECT_EQ(r.out, c.message + device +
+                                 " (No space left on device); check that its folder exists, "
+                                 "is writable and has free space\n");
+        }
+        struct stat info {};
+        ASSERT_EQ(stat(device.c_str(), &info), 0);
+        EXPECT_TRUE(S_ISCHR(info.st_mode));
+        EXPECT_EQ(info.st_rdev, makedev(1, c.minor));
+    }
+    if (geteuid() == 0) {
+        EXPECT_EQ(entries(folder_), (std::set<std::string>{"full", "null"}));
+    }
+}
+
+// Starts a program with no input and its output discarded; its process id, or -1.
+pid_t startQuietly(std::vector<std::string> arguments) {
+    std::vector<char*> argv;
+    argv.reserve(arguments.size() + 1);
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&quiet, 1, 2);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, argv[0], &quiet, nullptr, argv.data(), environ) != 0)
+        pid = -1;
+    posix_spawn_file_actions_destroy(&quiet);
+    return pid;
+}
+
+// A program whose writes wait, so that a signal finds the snapshot half written.
+TEST_F(Binary, ASignalWhileTheSnapshotIsWrittenLeavesTheFileAsItWasAndNoTemporary) {
+    const std::string out = path("out.png");
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directory(dir_);
+        writeFile(out, "the picture before\n");
+        const pid_t pid = startQuietly(
+            {QUELIX_SLOW_WRITER, "--headless", "--seed", "1", "--frames", "10", "--snapshot", out});
+        ASSERT_GT(pid, 0);
+
+        // Waits for the temporary file, with a limit so that a fault fails the test.
+        bool writing = false;
+        for (int tries = 0; tries < 6000 && !writing; ++tries) {
+            for (const std::string& name : entries(dir_))
+                writing = writing || name != "out.png";
+            if (!writing)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        EXPECT_TRUE(writing) << "no temporary file appeared";
+        kill(pid, signal);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+        EXPECT_EQ(entries(dir_), std::set<std::string>{"out.png"});
+        EXPECT_EQ(contentOf(out), "the picture before\n");
+    }
 }
 
 std::string repeated(int count, const std::string& glyph) {

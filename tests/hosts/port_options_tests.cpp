@@ -67,6 +67,8 @@ TEST(PortOptions, ABadOptionIsNamedWithWhatItExpects) {
         {{"--headless=yes"}, "--headless takes no value"},
         {{"--fullscreen=1"}, "--fullscreen takes no value"},
         {{"--colour"}, "unknown option --colour (quelix --help lists the options)"},
+        {{"--col\x1b[2J\nour=\x07"},
+         "unknown option --col\\e[2J\\x0Aour (quelix --help lists the options)"},
     };
     for (const auto& c : cases) {
         PortOptions options;

@@ -1,0 +1,12 @@
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "hosts/output_file.h"
+
+// Each write waits first, long enough for a test to send a signal meanwhile.
+ssize_t writeOutputBytes(int fd, const void* data, std::size_t size) {
+    std::this_thread::sleep_for(std::chrono::seconds(5));
+    return ::write(fd, data, size);
+}
