@@ -1,6 +1,8 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -9,28 +11,53 @@
 #include "hosts/headless.h"
 #include "hosts/port_options.h"
 #include "hosts/snapshot.h"
+#include "hosts/standard_streams.h"
 #include "hosts/window.h"
 #include "platform/frames.h"
 #include "platform/host_interface.h"
 #include "platform/pace.h"
+#include "platform/program_end.h"
 #include "platform/random.h"
 #include "platform/tail.h"
 #include "version.h"
 
+namespace {
+
+// Help and version go to standard output whole, or the run says why not.
+int printAndExit(const std::string& text) {
+    int error = writeOutput(stdout, text);
+    if (error == 0)
+        error = flushOutput(stdout);
+    endOnOutputError(error);
+    return 0;
+}
+
+constexpr char outOfMemoryMessage[] =
+    "out of memory; close other programs, or give fewer or shorter switches";
+bool hostActive = false;
+
+// Called when an allocation fails: a report like any fatal failure, the terminal restored.
+void outOfMemory() {
+    if (hostActive)
+        fatalError(outOfMemoryMessage);
+    std::fprintf(stderr, "quelix: %s\n", outOfMemoryMessage);
+    std::_Exit(1);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    guardStandardStreams();
+    std::set_new_handler(outOfMemory);
     PortOptions port;
     if (const auto error = parsePortOptions({argv + 1, argv + argc}, port)) {
         std::fprintf(stderr, "quelix: %s\n", error->c_str());
         return 2;
     }
-    if (port.help) {
-        std::fputs(portUsage().c_str(), stdout);
-        return 0;
-    }
-    if (port.version) {
-        std::printf("quelix %s\n", quelixVersion);
-        return 0;
-    }
+    if (port.help)
+        return printAndExit(portUsage());
+    if (port.version)
+        return printAndExit(std::string("quelix ") + quelixVersion + "\n");
 
     if (port.snapshot) {
         if (const auto refusal = snapshotRefusal(*port.snapshot)) {
@@ -54,5 +81,6 @@ int main(int argc, char** argv) {
             makeWindowHost(console, port.snapshot, {port.scale, port.fullscreen});
         setActiveHost(*host);
     }
+    hostActive = true;
     startProgram();
 }

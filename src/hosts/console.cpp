@@ -6,6 +6,7 @@
 #include <csignal>
 
 #include "hosts/output_file.h"
+#include "hosts/standard_streams.h"
 #include "platform/cp437.h"
 #include "platform/keyboard.h"
 
@@ -74,23 +75,24 @@ void Console::setAttribute(unsigned char attribute) {
     const int foreground = attribute & 0x0F;
     const int background = attribute >> 4 & 0x07;
     const int foregroundCode = (foreground < 8 ? 30 : 90) + ansiColor(foreground & 7);
-    std::fprintf(out_, "\x1b[0;%d;%dm", foregroundCode, 40 + ansiColor(background));
+    emit("\x1b[0;" + std::to_string(foregroundCode) + ';' +
+         std::to_string(40 + ansiColor(background)) + 'm');
 }
 
 void Console::moveTo(int row, int column) {
     if (row < shownRow_)
-        std::fprintf(out_, "\x1b[%dA", shownRow_ - row);
+        emit("\x1b[" + std::to_string(shownRow_ - row) + 'A');
     if (row > shownRow_)
-        std::fprintf(out_, "\x1b[%dB", row - shownRow_);
+        emit("\x1b[" + std::to_string(row - shownRow_) + 'B');
     if (column != shownColumn_ || row != shownRow_)
-        std::fprintf(out_, "\x1b[%dG", column);
+        emit("\x1b[" + std::to_string(column) + 'G');
     shownRow_ = row;
     shownColumn_ = column;
 }
 
 void Console::flushLine() {
-    std::fputs(line_.c_str(), out_);
-    std::fputc('\n', out_);
+    line_ += '\n';
+    emit(line_);
     line_.clear();
     lineColumns_ = 0;
 }
@@ -101,7 +103,7 @@ void Console::put(int row, int column, unsigned char code, unsigned char attribu
     if (terminal_) {
         setAttribute(attribute);
         moveTo(row, column);
-        std::fputs(cp437Glyph(code).data(), out_);
+        emit(cp437Glyph(code));
         shownColumn_ = column + 1;
         return;
     }
@@ -113,7 +115,7 @@ void Console::put(int row, int column, unsigned char code, unsigned char attribu
 
 void Console::newLine(int row) {
     if (terminal_) {
-        std::fputs("\r\n", out_);
+        emit("\r\n");
     } else {
         flushLine();
     }
@@ -125,7 +127,7 @@ void Console::newLine(int row) {
 void Console::cleared(unsigned char attribute) {
     if (terminal_) {
         setAttribute(attribute);
-        std::fputs("\x1b[H\x1b[2J", out_);
+        emit("\x1b[H\x1b[2J");
     } else if (lineColumns_ > 0) {
         flushLine();
     }
@@ -154,8 +156,8 @@ void Console::show(const TextChange& change) {
 void Console::ringBell() {
     if (!terminal_)
         return;
-    std::fputc('\a', out_);
-    std::fflush(out_);
+    emit("\a");
+    flush();
 }
 
 bool Console::awaitKey() {
@@ -163,11 +165,11 @@ bool Console::awaitKey() {
         return false;
     if (terminal_) {
         if (!cursorHidden_)
-            std::fputs("\x1b[?25l", out_);
+            emit("\x1b[?25l");
         cursorHidden_ = true;
         moveTo(row_, column_ > 80 ? 80 : column_);
     }
-    std::fflush(out_);
+    flush();
     termios raw{};
     tcgetattr(keyboardFd_, &savedTerminal);
     savedTerminalFd = keyboardFd_;
@@ -190,13 +192,26 @@ void Console::finish() {
     if (terminal_) {
         if (column_ <= 80)
             moveTo(row_, column_);
-        std::fputs("\x1b[0m", out_);
+        emit("\x1b[0m");
         if (cursorHidden_)
-            std::fputs("\x1b[?25h", out_);
+            emit("\x1b[?25h");
         attribute_ = -1;
         cursorHidden_ = false;
     } else if (lineColumns_ > 0) {
         flushLine();
     }
-    std::fflush(out_);
+    flush();
+    endOnOutputError(outputError_);
+}
+
+void Console::emit(std::string_view text) {
+    const int error = writeOutput(out_, text);
+    if (outputError_ == 0)
+        outputError_ = error;
+}
+
+void Console::flush() {
+    const int error = flushOutput(out_);
+    if (outputError_ == 0)
+        outputError_ = error;
 }

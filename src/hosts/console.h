@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "platform/host_interface.h"
 
@@ -17,7 +18,8 @@ class Console {
     // Reads one key from a terminal keyboard and pushes it; false without one.
     bool awaitKey();
 
-    // Leaves the terminal as it was found, the cursor where the text screen has it.
+    // Leaves the terminal as it was found, the cursor where the text screen has it. When
+    // the text could not be written, says so and ends with status 1.
     void finish();
 
   private:
@@ -27,8 +29,12 @@ class Console {
     void setAttribute(unsigned char attribute);
     void moveTo(int row, int column);
     void flushLine();
+    // Every write goes through these, which keep the first error.
+    void emit(std::string_view text);
+    void flush();
 
     std::FILE* out_;
+    int outputError_ = 0;
     bool terminal_;
     int keyboardFd_;
     // Terminal: where the terminal's cursor is and where the text screen's is.

@@ -22,85 +22,9 @@
 #include <thread>
 #include <vector>
 
+#include "blackbox/binary_support.h"
+
 namespace {
-
-struct Result {
-    int status;
-    std::string out;  // standard output and error
-};
-
-Result shell(const std::string& command) {
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    Result result{-1, {}};
-    std::array<char, 4096> chunk{};
-    while (const std::size_t n = fread(chunk.data(), 1, chunk.size(), pipe))
-        result.out.append(chunk.data(), n);
-    const int status = pclose(pipe);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
-}
-
-const std::string binary = QUELIX_BINARY;
-
-// A run that hangs fails by its time limit rather than stopping the suite.
-Result run(const std::string& arguments) {
-    return shell("timeout 60 " + binary + " " + arguments + " </dev/null");
-}
-
-struct Picture {
-    std::uint32_t width = 0, height = 0;
-    int bitDepth = 0, colorType = 0;
-    std::vector<png_color> palette;
-    std::vector<std::uint8_t> pixels;  // one index per pixel
-    std::map<std::string, std::string> text;
-};
-
-Picture readPng(const std::string& path) {
-    Picture picture;
-    FILE* file = fopen(path.c_str(), "rb");
-    if (file == nullptr)
-        return picture;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png)) == 0) {
-        png_init_io(png, file);
-        png_read_info(png, info);
-        picture.width = png_get_image_width(png, info);
-        picture.height = png_get_image_height(png, info);
-        picture.bitDepth = png_get_bit_depth(png, info);
-        picture.colorType = png_get_color_type(png, info);
-        png_colorp colors = nullptr;
-        int count = 0;
-        png_get_PLTE(png, info, &colors, &count);
-        picture.palette.assign(colors, colors + count);
-        png_set_packing(png);
-        picture.pixels.resize(static_cast<std::size_t>(picture.width) * picture.height);
-        for (std::uint32_t y = 0; y < picture.height; ++y)
-            png_read_row(png, &picture.pixels[y * picture.width], nullptr);
-        png_read_end(png, info);
-        png_textp chunks = nullptr;
-        const int chunkCount = png_get_text(png, info, &chunks, nullptr);
-        for (int i = 0; i < chunkCount; ++i)
-            picture.text[chunks[i].key] = chunks[i].text;
-    }
-    png_destroy_read_struct(&png, &info, nullptr);
-    fclose(file);
-    return picture;
-}
-
-class Binary : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("quelix-" +
-                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
-    std::string path(const std::string& name) const { return (dir_ / name).string(); }
-    std::filesystem::path dir_;
-};
 
 TEST_F(Binary, WritesTheSnapshotAsAnIndexedPngWithTheStandardPalette) {
     const Result r = run("--headless --seed 1 --frames 2000 --snapshot " + path("out.png"));

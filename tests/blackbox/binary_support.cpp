@@ -1,0 +1,56 @@
+#include "blackbox/binary_support.h"
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+
+Result shell(const std::string& command) {
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    Result result{-1, {}};
+    std::array<char, 4096> chunk{};
+    while (const std::size_t n = fread(chunk.data(), 1, chunk.size(), pipe))
+        result.out.append(chunk.data(), n);
+    const int status = pclose(pipe);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+const std::string binary = QUELIX_BINARY;
+
+Result run(const std::string& arguments) {
+    return shell("timeout 60 " + binary + " " + arguments + " </dev/null");
+}
+
+Picture readPng(const std::string& path) {
+    Picture picture;
+    FILE* file = fopen(path.c_str(), "rb");
+    if (file == nullptr)
+        return picture;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png)) == 0) {
+        png_init_io(png, file);
+        png_read_info(png, info);
+        picture.width = png_get_image_width(png, info);
+        picture.height = png_get_image_height(png, info);
+        picture.bitDepth = png_get_bit_depth(png, info);
+        picture.colorType = png_get_color_type(png, info);
+        png_colorp colors = nullptr;
+        int count = 0;
+        png_get_PLTE(png, info, &colors, &count);
+        picture.palette.assign(colors, colors + count);
+        png_set_packing(png);
+        picture.pixels.resize(static_cast<std::size_t>(picture.width) * picture.height);
+        for (std::uint32_t y = 0; y < picture.height; ++y)
+            png_read_row(png, &picture.pixels[y * picture.width], nullptr);
+        png_read_end(png, info);
+        png_textp chunks = nullptr;
+        const int chunkCount = png_get_text(png, info, &chunks, nullptr);
+        for (int i = 0; i < chunkCount; ++i)
+            picture.text[chunks[i].key] = chunks[i].text;
+    }
+    png_destroy_read_struct(&png, &info, nullptr);
+    fclose(file);
+    return picture;
+}
