@@ -4,7 +4,8 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config libpng-dev libsdl2-dev
-          libx11-dev libgtest-dev libgmock-dev libbenchmark-dev xfonts-terminus pcf2bdf)
+          libx11-dev libtermkey-dev libgtest-dev libgmock-dev libbenchmark-dev ncurses-base
+          xfonts-terminus pcf2bdf)
 if [ "${QUELIX_TEST_TOOLS:-0}" = 1 ]; then
     packages+=(xvfb xdotool imagemagick tmux sox)
 fi
