@@ -1,16 +1,8 @@
 #include "hosts/window_keys.h"
 
-#include "platform/cp437.h"
+#include "hosts/pc_keys.h"
 
 namespace {
-
-std::string extended(int scanCode) {
-    return {'\0', static_cast<char>(scanCode)};
-}
-
-// The PC scan codes of the letters a to z.
-constexpr unsigned char letterScanCodes[] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
-                                             49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
 
 struct ExtendedKey {
     SDL_Keycode key;
@@ -22,10 +14,6 @@ constexpr ExtendedKey extendedKeys[] = {
     {SDLK_PAGEUP, 73}, {SDLK_PAGEDOWN, 81}, {SDLK_INSERT, 82}, {SDLK_DELETE, 83},
 };
 
-std::size_t utf8Length(unsigned char lead) {
-    return lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-}
-
 }  // namespace
 
 std::string pressedKey(SDL_Keycode key, std::uint16_t modifiers) {
@@ -34,7 +22,7 @@ std::string pressedKey(SDL_Keycode key, std::uint16_t modifiers) {
         return std::string(1, static_cast<char>(key - SDLK_a + 1));
     // Right Alt is AltGr on many layouts and types characters, so only left Alt counts.
     if (letter && (modifiers & KMOD_LALT) != 0)
-        return extended(letterScanCodes[key - SDLK_a]);
+        return extendedKey(letterScanCode(static_cast<char>(key)));
     switch (key) {
         case SDLK_RETURN:
         case SDLK_KP_ENTER:
@@ -49,23 +37,10 @@ std::string pressedKey(SDL_Keycode key, std::uint16_t modifiers) {
             break;
     }
     if (key >= SDLK_F1 && key <= SDLK_F10)  // consecutive in SDL and on the PC
-        return extended(59 + key - SDLK_F1);
+        return extendedKey(59 + key - SDLK_F1);
     for (const ExtendedKey& e : extendedKeys) {
         if (e.key == key)
-            return extended(e.scanCode);
+            return extendedKey(e.scanCode);
     }
     return {};
-}
-
-std::string typedCodes(std::string_view utf8) {
-    std::string codes;
-    for (std::size_t pos = 0; pos < utf8.size();) {
-        const std::string_view character =
-            utf8.substr(pos, utf8Length(static_cast<unsigned char>(utf8[pos])));
-        const std::string code = utf8ToCp437(character);
-        if (code.size() == 1 && (code != "?" || character == "?"))
-            codes += code;
-        pos += character.size();
-    }
-    return codes;
 }

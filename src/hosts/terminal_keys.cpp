@@ -1,0 +1,174 @@
+#include "hosts/terminal_keys.h"
+
+#include <termkey.h>
+
+#include <charconv>
+#include <cstring>
+#include <stdexcept>
+
+#include "hosts/pc_keys.h"
+
+namespace {
+
+// Terminfo names modified function keys as F13 and above (Shift+F1 is F13 for xterm).
+// Hiding them lets the CSI decoding see them as F1 to F12 with a modifier, which is
+// ignored.
+const char* withoutModifiedFunctionKeys(const char* name, const char* value, void* /*data*/) {
+    const std::string_view capability = name;
+    constexpr std::string_view prefix = "key_f";
+    if (capability.substr(0, prefix.size()) != prefix)
+        return value;
+    int number = 0;
+    const std::string_view digits = capability.substr(prefix.size());
+    std::from_chars(digits.data(), digits.data() + digits.size(), number);
+    return number > 12 ? nullptr : value;
+}
+
+bool isAsciiLetter(long codePoint) {
+    return (codePoint >= 'a' && codePoint <= 'z') || (codePoint >= 'A' && codePoint <= 'Z');
+}
+
+std::string characterKey(const TermKeyKey& key) {
+    const long codePoint = key.code.codepoint;
+    if ((key.modifiers & TERMKEY_KEYMOD_CTRL) != 0) {
+        if (codePoint == 'j')  // a line feed is Enter, as a terminal in cooked mode reads it
+            return "\r";
+        if (codePoint >= 'a' && codePoint <= 'z')
+            return std::string(1, static_cast<char>(codePoint - 'a' + 1));
+        if (codePoint >= '\\' && codePoint <= '_')  // Ctrl+\ ] ^ _ are 28 to 31 as on the PC
+            return std::string(1, static_cast<char>(codePoint & 0x1F));
+    }
+    // An Escape before a letter is how terminals send Alt with it.
+    if ((key.modifiers & TERMKEY_KEYMOD_ALT) != 0 && isAsciiLetter(codePoint))
+        return extendedKey(letterScanCode(static_cast<char>(codePoint)));
+    if (codePoint == 0)  // no key of its own; a zero byte only begins an extended key
+        return {};
+    return typedCodes(key.utf8);
+}
+
+std::string functionKey(int number) {
+    if (number >= 1 && number <= 10)
+        return extendedKey(59 + number - 1);
+    if (number == 11 || number == 12)
+        return extendedKey(133 + number - 11);
+    return {};
+}
+
+std::string symbolKey(TermKeySym symbol) {
+    switch (symbol) {
+        case TERMKEY_SYM_BACKSPACE:
+        case TERMKEY_SYM_DEL:  // 127, which most terminals send for Backspace
+            return "\b";
+        case TERMKEY_SYM_TAB:
+            return "\t";
+        case TERMKEY_SYM_ENTER:
+            return "\r";
+        case TERMKEY_SYM_ESCAPE:
+            return "\x1b";
+        case TERMKEY_SYM_SPACE:
+            return " ";
+        case TERMKEY_SYM_UP:
+            return extendedKey(72);
+        case TERMKEY_SYM_DOWN:
+            return extendedKey(80);
+        case TERMKEY_SYM_LEFT:
+            return extendedKey(75);
+        case TERMKEY_SYM_RIGHT:
+            return extendedKey(77);
+        case TERMKEY_SYM_HOME:
+        case TERMKEY_SYM_FIND:  // the vt220's label for ESC[1~, Home on a PC keyboard
+            return extendedKey(71);
+        case TERMKEY_SYM_END:
+        case TERMKEY_SYM_SELECT:  // ESC[4~, End
+            return extendedKey(79);
+        case TERMKEY_SYM_PAGEUP:
+            return extendedKey(73);
+        case TERMKEY_SYM_PAGEDOWN:
+            return extendedKey(81);
+        case TERMKEY_SYM_INSERT:
+            return extendedKey(82);
+        case TERMKEY_SYM_DELETE:
+            return extendedKey(83);
+        default:
+            return {};
+    }
+}
+
+// Modifiers on keys other than letters are ignored; mouse reports, terminal replies and
+// unknown sequences give nothing.
+std::string keyString(const TermKeyKey& key) {
+    switch (key.type) {
+        case TERMKEY_TYPE_UNICODE:
+            return characterKey(key);
+        case TERMKEY_TYPE_FUNCTION:
+            return functionKey(key.code.number);
+        case TERMKEY_TYPE_KEYSYM:
+            return symbolKey(key.code.sym);
+        default:
+            return {};
+    }
+}
+
+}  // namespace
+
+TerminalKeys::TerminalKeys(const std::string& term) {
+    // UTF-8 whatever the locale says; keypad keys as the keys they stand for; started by
+    // hand so that the terminfo hook is in place when terminfo is read.
+    termKey = termkey_new_abstract(
+        term.c_str(), TERMKEY_FLAG_UTF8 | TERMKEY_FLAG_CONVERTKP | TERMKEY_FLAG_NOSTART);
+    if (termKey == nullptr)
+        throw std::runtime_error("cannot start the terminal key decoder");
+    termkey_hook_terminfo_getstr(termKey, withoutModifiedFunctionKeys, nullptr);
+    if (termkey_start(termKey) == 0) {
+        termkey_destroy(termKey);
+        throw std::runtime_error("cannot start the terminal key decoder");
+    }
+}
+
+TerminalKeys::~TerminalKeys() {
+    termkey_destroy(termKey);
+}
+
+void TerminalKeys::push(std::string_view bytes) {
+    while (!bytes.empty()) {
+        const std::size_t taken = termkey_push_bytes(termKey, bytes.data(), bytes.size());
+        if (taken == 0 || taken == static_cast<std::size_t>(-1)) {
+            // The buffer is full of one unfinished sequence: take it as it stands.
+            decode(true);
+            continue;
+        }
+        bytes.remove_prefix(taken);
+        decode(false);
+    }
+}
+
+std::string TerminalKeys::nextKey() {
+    if (readyStart == ready.size())
+        return {};
+    const std::size_t length = ready[readyStart] == '\0' ? 2 : 1;
+    std::string key = ready.substr(readyStart, length);
+    readyStart += length;
+    if (readyStart == ready.size()) {
+        ready.clear();
+        readyStart = 0;
+    }
+    return key;
+}
+
+int TerminalKeys::waitMilliseconds() const {
+    return termkey_get_waittime(termKey);
+}
+
+void TerminalKeys::force() {
+    decode(true);
+}
+
+void TerminalKeys::decode(bool forced) {
+    TermKeyKey key{};
+    TermKeyResult result = TERMKEY_RES_NONE;
+    while ((result = forced ? termkey_getkey_force(termKey, &key)
+                            : termkey_getkey(termKey, &key)) == TERMKEY_RES_KEY) {
+        ready += keyString(key);
+    }
+    incomplete = result == TERMKEY_RES_AGAIN;
+}
