@@ -48,7 +48,8 @@ double processorSeconds() {
 }
 
 Host& windowHost() {
-    static const auto host = makeWindowHost(Console(stdout, false, -1), std::nullopt, {});
+    static const auto host =
+        makeWindowHost(Console(stdout, false), TerminalKeyboard(-1, ""), std::nullopt, {});
     return *host;  // the default size
 }
 

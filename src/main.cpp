@@ -10,8 +10,10 @@
 #include "hosts/console.h"
 #include "hosts/headless.h"
 #include "hosts/port_options.h"
+#include "hosts/signals.h"
 #include "hosts/snapshot.h"
 #include "hosts/standard_streams.h"
+#include "hosts/terminal_keyboard.h"
 #include "hosts/window.h"
 #include "platform/frames.h"
 #include "platform/host_interface.h"
@@ -70,15 +72,18 @@ int main(int argc, char** argv) {
     setFrameLimit(port.frames);
     setCommandArguments(port.programArguments);
 
-    Console console(stdout, isatty(STDOUT_FILENO) != 0, STDIN_FILENO);
+    const char* term = std::getenv("TERM");
+    Console console(stdout, isatty(STDOUT_FILENO) != 0 && terminalShowsText(term));
+    TerminalKeyboard keyboard(STDIN_FILENO, term != nullptr ? term : "");
+    installSignalHandlers();
     if (port.headless) {
         startPacing(port.speed.value_or(0));  // as fast as the machine draws
-        static HeadlessHost host(console, port.snapshot);
+        static HeadlessHost host(std::move(console), std::move(keyboard), port.snapshot);
         setActiveHost(host);
     } else {
         startPacing(port.speed.value_or(1));  // as the machine of its day
-        static const auto host =
-            makeWindowHost(console, port.snapshot, {port.scale, port.fullscreen});
+        static const auto host = makeWindowHost(std::move(console), std::move(keyboard),
+                                                port.snapshot, {port.scale, port.fullscreen});
         setActiveHost(*host);
     }
     hostActive = true;

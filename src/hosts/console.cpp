@@ -1,71 +1,34 @@
 #include "hosts/console.h"
 
-#include <termios.h>
+#include <term.h>
 #include <unistd.h>
 
-#include <csignal>
+#include <string>
 
-#include "hosts/output_file.h"
 #include "hosts/standard_streams.h"
+#include "hosts/terminal_state.h"
 #include "platform/cp437.h"
-#include "platform/keyboard.h"
 
-namespace {
-
-// The terminal settings to put back if a signal ends the run during a key wait, and
-// whether standard output is a terminal whose colours and cursor need resetting.
-termios savedTerminal{};
-int savedTerminalFd = -1;
-bool resetOutputOnSignal = false;
-
-void restoreTerminal() {
-    if (savedTerminalFd >= 0)
-        tcsetattr(savedTerminalFd, TCSANOW, &savedTerminal);
-    savedTerminalFd = -1;
+bool terminalShowsText(const char* term) {
+    if (term == nullptr || *term == '\0')
+        return false;
+    int error = 0;
+    if (setupterm(term, STDOUT_FILENO, &error) != 0)
+        return false;
+    const int colors = tigetnum("colors");
+    const char* cursorAddress = tigetstr("cup");
+    const bool shows = colors >= 8 && cursorAddress != nullptr && cursorAddress != (char*)-1;
+    del_curterm(cur_term);
+    return shows;
 }
-
-extern "C" void restoreAndReraise(int signal) {
-    removeUnfinishedOutput();
-    restoreTerminal();
-    static const char reset[] = "\x1b[0m\x1b[?25h";
-    if (resetOutputOnSignal) [[maybe_unused]]
-        const auto written = write(STDOUT_FILENO, reset, sizeof reset - 1);
-    std::signal(signal, SIG_DFL);
-    std::raise(signal);
-}
-
-// The key string of the first key in what a terminal sent: an escape sequence is an
-// extended key (the cursor keys by their scan codes), a lone escape is Escape.
-std::string terminalKey(const unsigned char* bytes, ssize_t length) {
-    if (length > 2 && bytes[0] == 0x1b) {
-        const char scanCode = bytes[2] == 'A'   ? 72
-                              : bytes[2] == 'B' ? 80
-                              : bytes[2] == 'C' ? 77
-                              : bytes[2] == 'D' ? 75
-                                                : 0;
-        return std::string{'\0', scanCode};
-    }
-    switch (bytes[0]) {
-        case '\n':
-            return "\r";
-        case 0x7f:
-            return "\b";
-        default:
-            return std::string(1, static_cast<char>(bytes[0]));
-    }
-}
-
-}  // namespace
 
 int ansiColor(int color) {
     return (color & 0x0A) | (color & 1) << 2 | (color & 4) >> 2;
 }
 
-Console::Console(std::FILE* out, bool terminal, int keyboardFd)
-    : out_(out), terminal_(terminal), keyboardFd_(keyboardFd) {
-    resetOutputOnSignal = terminal;
-    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
-        std::signal(signal, restoreAndReraise);
+Console::Console(std::FILE* out, bool terminal) : out_(out), terminal_(terminal) {
+    if (terminal)
+        noteOutputTerminal(true);
 }
 
 void Console::setAttribute(unsigned char attribute) {
@@ -160,32 +123,22 @@ void Console::ringBell() {
     flush();
 }
 
-bool Console::awaitKey() {
-    if (keyboardFd_ < 0 || !isatty(keyboardFd_))
-        return false;
+void Console::prepareForKeyWait() {
     if (terminal_) {
         if (!cursorHidden_)
             emit("\x1b[?25l");
         cursorHidden_ = true;
+        noteCursorHidden(true);
         moveTo(row_, column_ > 80 ? 80 : column_);
     }
     flush();
-    termios raw{};
-    tcgetattr(keyboardFd_, &savedTerminal);
-    savedTerminalFd = keyboardFd_;
-    raw = savedTerminal;
-    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
-    raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL);
-    raw.c_cc[VMIN] = 1;
-    raw.c_cc[VTIME] = 0;
-    tcsetattr(keyboardFd_, TCSANOW, &raw);
-    unsigned char bytes[16];
-    const ssize_t length = read(keyboardFd_, bytes, sizeof bytes);
-    restoreTerminal();
-    if (length <= 0)
+}
+
+bool awaitConsoleKey(Console& console, TerminalKeyboard& keyboard) {
+    if (!console.terminal() || !keyboard.present())
         return false;
-    pushKey(terminalKey(bytes, length));
-    return true;
+    console.prepareForKeyWait();
+    return keyboard.awaitKey();
 }
 
 void Console::finish() {
@@ -197,6 +150,7 @@ void Console::finish() {
             emit("\x1b[?25h");
         attribute_ = -1;
         cursorHidden_ = false;
+        noteCursorHidden(false);
     } else if (lineColumns_ > 0) {
         flushLine();
     }

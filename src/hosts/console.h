@@ -4,19 +4,22 @@
 #include <string>
 #include <string_view>
 
+#include "hosts/terminal_keyboard.h"
 #include "platform/host_interface.h"
 
 // The text screen on standard output. On a terminal: colours and cursor control with the
 // glyphs as UTF-8. Otherwise: plain lines holding exactly what was written to each row.
 class Console {
   public:
-    Console(std::FILE* out, bool terminal, int keyboardFd);
+    Console(std::FILE* out, bool terminal);
+
+    bool terminal() const { return terminal_; }
 
     void show(const TextChange& change);
     void ringBell();
 
-    // Reads one key from a terminal keyboard and pushes it; false without one.
-    bool awaitKey();
+    // Before a wait for a key: the cursor hidden where the text screen has it.
+    void prepareForKeyWait();
 
     // Leaves the terminal as it was found, the cursor where the text screen has it. When
     // the text could not be written, says so and ends with status 1.
@@ -36,7 +39,6 @@ class Console {
     std::FILE* out_;
     int outputError_ = 0;
     bool terminal_;
-    int keyboardFd_;
     // Terminal: where the terminal's cursor is and where the text screen's is.
     int shownRow_ = 1;
     int shownColumn_ = 1;
@@ -48,6 +50,14 @@ class Console {
     std::string line_;
     int lineColumns_ = 0;
 };
+
+// Whether a terminal of this TERM can show the text screen: it has colours and moves its
+// cursor (a dumb one, or one that terminfo does not know, gets plain lines).
+bool terminalShowsText(const char* term);
+
+// A wait for a key typed at the terminal, asked for only where the text went to a terminal:
+// elsewhere nobody sees what asks. False at once when there is none.
+bool awaitConsoleKey(Console& console, TerminalKeyboard& keyboard);
 
 // The ANSI colour number of a text colour: ANSI counts red first.
 int ansiColor(int color);

@@ -1,9 +1,15 @@
 #include "hosts/headless.h"
 
 #include "hosts/sleep.h"
+#include "platform/display.h"
 
-HeadlessHost::HeadlessHost(Console console, std::optional<std::string> snapshotPath)
-    : console_(std::move(console)), snapshot_(std::move(snapshotPath)) {}
+HeadlessHost::HeadlessHost(Console console, TerminalKeyboard keyboard,
+                           std::optional<std::string> snapshotPath)
+    : console_(std::move(console)),
+      keyboard_(std::move(keyboard)),
+      snapshot_(std::move(snapshotPath)) {
+    keyboard_.start();
+}
 
 void HeadlessHost::sleepUntil(double deadline) {
     sleepOnWallClock(deadline);
@@ -14,12 +20,17 @@ void HeadlessHost::graphicsLeaving() {
 void HeadlessHost::textChanged(const TextChange& change) {
     console_.show(change);
 }
+void HeadlessHost::pollInput() {
+    keyboard_.poll();
+}
+// Frozen, the run waits for any key; on the text screen, only where the text can be seen.
 bool HeadlessHost::awaitKey() {
-    return console_.awaitKey();
+    return inGraphicsMode() ? keyboard_.awaitKey() : awaitConsoleKey(console_, keyboard_);
 }
 void HeadlessHost::ringBell() {
     console_.ringBell();
 }
 void HeadlessHost::programEnding(int) {
+    keyboard_.stop();
     console_.finish();
 }

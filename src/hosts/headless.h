@@ -5,22 +5,26 @@
 
 #include "hosts/console.h"
 #include "hosts/snapshot.h"
+#include "hosts/terminal_keyboard.h"
 #include "platform/host_interface.h"
 
 // A run without a window: the graphics screen is seen only in the snapshot, the text
 // screen on the console.
 class HeadlessHost : public Host {
   public:
-    HeadlessHost(Console console, std::optional<std::string> snapshotPath);
+    HeadlessHost(Console console, TerminalKeyboard keyboard,
+                 std::optional<std::string> snapshotPath);
 
     void sleepUntil(double deadline) override;
     void graphicsLeaving() override;
     void textChanged(const TextChange& change) override;
+    void pollInput() override;
     bool awaitKey() override;
     void ringBell() override;
     void programEnding(int status) override;
 
   private:
     Console console_;
+    TerminalKeyboard keyboard_;
     SnapshotWriter snapshot_;
 };

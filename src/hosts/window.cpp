@@ -57,7 +57,8 @@ void offerShowingDrivers() {
 
 class WindowHost : public Host {
   public:
-    WindowHost(Console console, std::optional<std::string> snapshotPath, WindowSettings settings);
+    WindowHost(Console console, TerminalKeyboard keyboard, std::optional<std::string> snapshotPath,
+               WindowSettings settings);
 
     // Serves the window's events and presents while the run waits.
     void sleepUntil(double deadline) override;
@@ -83,6 +84,7 @@ class WindowHost : public Host {
     void present();
 
     Console console_;
+    TerminalKeyboard keyboard_;  // until the window opens
     SnapshotWriter snapshot_;
     WindowSettings settings_;
     SDL_Window* window_ = nullptr;
@@ -102,12 +104,21 @@ class WindowHost : public Host {
 
 }  // namespace
 
-WindowHost::WindowHost(Console console, std::optional<std::string> snapshotPath,
-                       WindowSettings settings)
-    : console_(std::move(console)), snapshot_(std::move(snapshotPath)), settings_(settings) {}
+WindowHost::WindowHost(Console console, TerminalKeyboard keyboard,
+                       std::optional<std::string> snapshotPath, WindowSettings settings)
+    : console_(std::move(console)),
+      keyboard_(std::move(keyboard)),
+      snapshot_(std::move(snapshotPath)),
+      settings_(settings) {
+    keyboard_.start();
+}
 
 void WindowHost::open() {
+    // The window takes the keys now; Ctrl+C at the terminal is a signal again. The run's
+    // own signal handlers stay: SDL would turn them into a quit mid-frame.
+    keyboard_.stop();
     offerShowingDrivers();
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         failToOpen();
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
@@ -170,8 +181,10 @@ void WindowHost::ringBell() {
 
 // Called at every keyboard poll, up to some 100,000 times a second: mostly a clock read.
 void WindowHost::pollInput() {
-    if (window_ == nullptr)
+    if (window_ == nullptr) {
+        keyboard_.poll();
         return;
+    }
     const double time = now();
     if (time >= nextPump_)
         serve(time, false);
@@ -179,13 +192,14 @@ void WindowHost::pollInput() {
 
 bool WindowHost::awaitKey() {
     if (window_ == nullptr)
-        return console_.awaitKey();
+        return awaitConsoleKey(console_, keyboard_);
     serve(std::numeric_limits<double>::infinity(), true);
     return true;
 }
 
 void WindowHost::programEnding(int /*status*/) {
     SDL_Quit();
+    keyboard_.stop();
     console_.finish();
 }
 
@@ -295,7 +309,9 @@ void WindowHost::present() {
     SDL_RenderPresent(renderer_);
 }
 
-std::unique_ptr<Host> makeWindowHost(Console console, std::optional<std::string> snapshotPath,
+std::unique_ptr<Host> makeWindowHost(Console console, TerminalKeyboard keyboard,
+                                     std::optional<std::string> snapshotPath,
                                      WindowSettings settings) {
-    return std::make_unique<WindowHost>(std::move(console), std::move(snapshotPath), settings);
+    return std::make_unique<WindowHost>(std::move(console), std::move(keyboard),
+                                        std::move(snapshotPath), settings);
 }

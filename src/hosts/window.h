@@ -5,6 +5,7 @@
 #include <string>
 
 #include "hosts/console.h"
+#include "hosts/terminal_keyboard.h"
 #include "platform/host_interface.h"
 
 struct WindowSettings {
@@ -14,5 +15,6 @@ struct WindowSettings {
 
 // The program in a window, opened when the graphics screen is entered. Until then, and
 // when the run never gets there, the console shows the text screen.
-std::unique_ptr<Host> makeWindowHost(Console console, std::optional<std::string> snapshotPath,
+std::unique_ptr<Host> makeWindowHost(Console console, TerminalKeyboard keyboard,
+                                     std::optional<std::string> snapshotPath,
                                      WindowSettings settings);

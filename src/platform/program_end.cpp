@@ -32,6 +32,10 @@ bool endRequested() {
 void endProgram(int status) {
     leaveGraphicsMode();
     stopSound();
+    // An end asked for from outside meanwhile (a signal while the snapshot is written)
+    // gives its status.
+    if (requestedEnd != 0)
+        status = requestedEnd - 1;
     activeHost().programEnding(status);
     exitProcess(status);
 }

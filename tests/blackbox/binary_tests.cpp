@@ -440,9 +440,15 @@ pid_t startQuietly(std::vector<std::string> arguments) {
 }
 
 // A program whose writes wait, so that a signal finds the snapshot half written.
-TEST_F(Binary, ASignalWhileTheSnapshotIsWrittenLeavesTheFileAsItWasAndNoTemporary) {
+// One signal lets the picture be finished, then gives its status; a second one ends at
+// once. Either way no temporary file is left and the path holds a whole file.
+TEST_F(Binary, ASignalWhileTheSnapshotIsWrittenFinishesItOrLeavesTheFileAsItWas) {
     const std::string out = path("out.png");
-    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    const struct {
+        int signal;
+        bool twice;
+    } cases[] = {{SIGTERM, false}, {SIGINT, true}, {SIGHUP, true}};
+    for (const auto& [signal, twice] : cases) {
         SCOPED_TRACE(signal);
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directory(dir_);
@@ -461,11 +467,19 @@ TEST_F(Binary, ASignalWhileTheSnapshotIsWrittenLeavesTheFileAsItWasAndNoTemporar
         }
         EXPECT_TRUE(writing) << "no temporary file appeared";
         kill(pid, signal);
+        if (twice) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));  // signals do not queue
+            kill(pid, signal);
+        }
         int status = 0;
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
-        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + signal) << status;
         EXPECT_EQ(entries(dir_), std::set<std::string>{"out.png"});
-        EXPECT_EQ(contentOf(out), "the picture before\n");
+        if (twice) {
+            EXPECT_EQ(contentOf(out), "the picture before\n");
+        } else {
+            EXPECT_TRUE(isPicture(out));
+        }
     }
 }
 

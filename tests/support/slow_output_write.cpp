@@ -7,6 +7,6 @@
 
 // Each write waits first, long enough for a test to send a signal meanwhile.
 ssize_t writeOutputBytes(int fd, const void* data, std::size_t size) {
-    std::this_thread::sleep_for(std::chrono::seconds(5));
+    std::this_thread::sleep_for(std::chrono::seconds(1));
     return ::write(fd, data, size);
 }
