@@ -48,10 +48,21 @@ extern "C" void restoreAndDie(int signal) {
 }
 
 extern "C" void stopWithTerminalBack(int) {
+    // The shell may already have taken the terminal back (the stop reaches the whole job
+    // at once); with SIGTTOU held off, the settings can still be put back from behind.
+    sigset_t ttou;
+    sigemptyset(&ttou);
+    sigaddset(&ttou, SIGTTOU);
+    sigprocmask(SIG_BLOCK, &ttou, nullptr);
     restoreTerminalNow();
+    sigprocmask(SIG_UNBLOCK, &ttou, nullptr);
     handle(SIGTSTP, SIG_DFL);
-    raise(SIGTSTP);  // stops here until SIGCONT
-    handle(SIGTSTP, stopWithTerminalBack);
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGTSTP);
+    sigprocmask(SIG_UNBLOCK, &stop, nullptr);  // blocked while its handler runs
+    raise(SIGTSTP);                            // stops here until SIGCONT
+    handle(SIGTSTP, stopWithTerminalBack, SA_RESTART);
     resumeTerminalNow();
 }
 

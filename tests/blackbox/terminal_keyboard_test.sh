@@ -1,0 +1,120 @@
+#!/usr/bin/env bash
+# The terminal as the keyboard of a headless run, and every way out leaving it as found:
+# keys that freeze and end the animation, signals during the animation and the wait,
+# Ctrl+Z and fg, and output that goes elsewhere than the terminal.
+set -euo pipefail
+binary=$1
+work=$(mktemp -d)
+socket=quelix-keys-$$
+cleanup() {
+    tmux -L "$socket" kill-server 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+    echo "FAIL: $*" >&2
+    tmux -L "$socket" capture-pane -p -t t >&2 || true
+    exit 1
+}
+printf 'set -g remain-on-exit on\n' >"$work/tmux.conf"
+
+# Runs a command in a fresh terminal; it notes the settings before and after, and its status.
+start() {
+    tmux -L "$socket" kill-server 2>/dev/null || true
+    rm -f "$work/before" "$work/after" "$work/status"
+    tmux -L "$socket" -f "$work/tmux.conf" new-session -d -s t -x 80 -y 25 \
+        "stty -g >'$work/before'; $1; echo \$? >'$work/status'; stty -g >'$work/after'; sleep 30"
+}
+waitFor() {  # a file, or a text on the screen
+    for _ in $(seq 300); do
+        if [ "${2:-}" = screen ]; then
+            tmux -L "$socket" capture-pane -p -t t | grep -q "$1" && return 0
+        else
+            [ -s "$1" ] && return 0
+        fi
+        sleep 0.05
+    done
+    fail "waited in vain for $1"
+}
+pid() { pgrep -n -f "^$binary" || fail "the program is not running"; }
+expectEnd() {  # the status, and the terminal as found
+    waitFor "$work/after"
+    [ "$(cat "$work/status")" = "$1" ] || fail "status $(cat "$work/status"), not $1 ($2)"
+    cmp -s "$work/before" "$work/after" || fail "the terminal settings changed ($2)"
+    [ "$(tmux -L "$socket" display -p -t t '#{cursor_flag}')" = 1 ] || fail "the cursor is hidden ($2)"
+}
+keys() { tmux -L "$socket" send-keys -t t "$@"; }
+
+# Space freezes, a key resumes, a key ends the animation, a key ends the information screen.
+start "'$binary' --headless --snapshot '$work/keys.png' /L7 /M"
+sleep 0.5
+keys Space; sleep 0.3; keys x; sleep 0.3
+[ ! -e "$work/keys.png" ] || fail "the key that ends the freeze ended the animation"
+keys q
+waitFor SPACEBAR screen
+[ -s "$work/keys.png" ] || fail "the picture was not written when the animation ended"
+keys x
+expectEnd 0 "keys"
+
+# Arrow keys are keys too: one ends the animation.
+start "'$binary' --headless /L5"
+sleep 0.3
+keys Up
+waitFor SPACEBAR screen
+keys Enter
+expectEnd 0 "an arrow key"
+
+# SIGTERM mid-animation: the picture of a whole frame, then 143.
+start "'$binary' --headless --snapshot '$work/term.png' /L5"
+sleep 0.5
+kill -TERM "$(pid)"
+expectEnd 143 "SIGTERM during the animation"
+[ -s "$work/term.png" ] || fail "SIGTERM lost the picture"
+
+# SIGTERM and SIGHUP during the information screen's wait.
+for signal in TERM HUP; do
+    start "'$binary' '/?'"
+    waitFor SPACEBAR screen
+    kill -$signal "$(pid)"
+    expectEnd $((128 + $(kill -l $signal))) "SIG$signal during the wait"
+done
+
+# Ctrl+C is a key while the program runs, as on the PC: it ends the animation.
+start "'$binary' --headless /L5"
+sleep 0.3
+keys C-c
+waitFor SPACEBAR screen
+keys C-c
+expectEnd 0 "Ctrl+C"
+
+# A stop (SIGTSTP: Ctrl+Z is a key while the program reads the terminal) gives the
+# terminal back; fg takes it again and the wait goes on.
+tmux -L "$socket" kill-server 2>/dev/null || true
+rm -f "$work/before" "$work/after" "$work/status"
+printf '%s\n' "stty -g >'$work/before'; '$binary' '/?'; echo \$? >'$work/status'; stty -g >'$work/after'" \
+    >"$work/wait.sh"
+tmux -L "$socket" -f "$work/tmux.conf" new-session -d -s t -x 80 -y 25 "bash --norc --noprofile -i"
+keys "PS1='$ '; bash '$work/wait.sh'" Enter
+waitFor SPACEBAR screen
+kill -TSTP -- "-$(ps -o pgid= "$(pid)" | tr -d ' ')"  # the job, as the terminal's suspend key would
+waitFor Stopped screen
+[ "$(tmux -L "$socket" display -p -t t '#{cursor_flag}')" = 1 ] || fail "stopped with the cursor hidden"
+keys "stty -g >'$work/stopped'" Enter
+waitFor "$work/stopped"
+cmp -s "$work/before" "$work/stopped" || fail "stopped with the terminal's settings changed"
+keys "fg" Enter
+sleep 0.3
+[ "$(tmux -L "$socket" display -p -t t '#{cursor_flag}')" = 0 ] || fail "fg did not hide the cursor again"
+keys x
+waitFor "$work/after"
+[ "$(cat "$work/status")" = 0 ] || fail "the key after fg did not end the program"
+cmp -s "$work/before" "$work/after" || fail "the terminal settings changed after fg"
+
+# Text that goes elsewhere asks for no key; a reader that leaves early is no failure.
+start "'$binary' '/?' >'$work/help.txt'"
+expectEnd 0 "the information screen to a file"
+grep -q SPACEBAR "$work/help.txt" || fail "the file lacks the information screen"
+printf '%s\n' "'$binary' '/?' | head -3 >'$work/head.txt'; exit \${PIPESTATUS[0]}" >"$work/head.sh"
+start "bash '$work/head.sh'"
+expectEnd 0 "the information screen into head"
+echo "terminal keyboard test passed"
