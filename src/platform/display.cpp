@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <utility>
 
 #include "platform/host.h"
 #include "platform/pace.h"
@@ -88,32 +90,106 @@ bool clip(Point& a, Point& b) {
     return true;
 }
 
+// Halves to even, as nearbyint does in the default rounding mode, without a library call:
+// a float of 2^23 or more has no fraction bits, so adding 2^23 rounds away the fraction.
+float roundHalfToEven(float v) {
+    constexpr float fractionFree = 8388608.0F;
+    const float magnitude = std::fabs(v);
+    if (!(magnitude < fractionFree))
+        return v;
+    const float rounded = (magnitude + fractionFree) - fractionFree;
+    return v < 0 ? -rounded : rounded;
+}
+
 // Coordinates far beyond any screen are refused rather than overflow the clipping.
 bool roundToPixel(float v, std::int64_t& out) {
     constexpr float limit = 1e15F;
     if (!(std::fabs(v) < limit))
         return false;
-    out = static_cast<std::int64_t>(std::nearbyint(v));  // halves to even
+    out = static_cast<std::int64_t>(roundHalfToEven(v));
     return true;
 }
 
+// The pixel loops below step by an error term: at step k along the longer axis the other
+// coordinate has moved floor(k * shorter / longer + 3/4), so the error starts at
+// 3 * longer - 4 * longer, grows by 4 * shorter a step and carries at 0.
+
+// A line at least as long down as across: one pixel per row.
+void setPixelsAlongY(std::uint8_t* p, int rowStep, int longer, int shorter,
+                     std::uint8_t attribute) {
+    int error = -longer;
+    for (int k = 0; k <= longer; ++k) {
+        *p = attribute;
+        error += 4 * shorter;
+        const bool carry = error >= 0;
+        error -= carry ? 4 * longer : 0;
+        p += rowStep + (carry ? 1 : 0);
+    }
+}
+
+// A line longer across than down, pixel by pixel: for steep ones, whose runs are short.
+void setPixelsAlongX(std::uint8_t* p, int rowStep, int longer, int shorter,
+                     std::uint8_t attribute) {
+    int error = -longer;
+    for (int k = 0; k <= longer; ++k) {
+        *p = attribute;
+        error += 4 * shorter;
+        const bool carry = error >= 0;
+        error -= carry ? 4 * longer : 0;
+        p += 1 + (carry ? rowStep : 0);
+    }
+}
+
+// A line longer across than down as one run of pixels per row. Row j starts at step
+// ceil((4j - 3) * longer / (4 * shorter)); from row to row that start moves on by
+// longer / shorter, kept as a whole part and a remainder so no division is left in the loop.
+void setRunsAlongX(std::uint8_t* p, int rowStep, int longer, int shorter, std::uint8_t attribute) {
+    const int divisor = 4 * shorter;
+    const int wholeStep = longer / shorter;
+    const int remainderStep = 4 * (longer % shorter);
+    int start = (longer + divisor - 1) / divisor;  // row 1's first step
+    int shortfall = divisor * start - longer;      // divisor * start - numerator, 0 to divisor - 1
+    std::memset(p, attribute, start);
+    p += start + rowStep;
+    for (int j = 1; j < shorter; ++j) {
+        int next = start + wholeStep;
+        shortfall -= remainderStep;
+        if (shortfall < 0) {
+            ++next;
+            shortfall += divisor;
+        }
+        std::memset(p, attribute, next - start);
+        p += next - start + rowStep;
+        start = next;
+    }
+    std::memset(p, attribute, longer + 1 - start);
+}
+
+// Runs shorter than this cost more as calls than as single pixels.
+constexpr int shortestRun = 4;
+
+// Sets the pixels from a to b, both on screen, from the endpoint with the smaller x along
+// the longer axis; returns how many.
 int setPixels(Point a, Point b, std::uint8_t attribute) {
     if (b.x < a.x)
         std::swap(a, b);
-    const std::int64_t dx = b.x - a.x;
-    const std::int64_t dy = b.y - a.y;
-    const bool alongY = std::llabs(dy) >= dx;
-    const std::int64_t longer = alongY ? std::llabs(dy) : dx;
-    const std::int64_t shorter = alongY ? dx : std::llabs(dy);
-    const int stepY = dy < 0 ? -1 : 1;
-    for (std::int64_t k = 0; k <= longer; ++k) {
-        // floor(k * shorter / longer + 3/4), in integers
-        const std::int64_t side = longer == 0 ? 0 : (4 * k * shorter + 3 * longer) / (4 * longer);
-        const std::int64_t x = alongY ? a.x + side : a.x + k;
-        const std::int64_t y = alongY ? a.y + stepY * k : a.y + stepY * side;
-        pixels[y * screenWidth + x] = attribute;
+    const int dx = static_cast<int>(b.x - a.x);
+    const int dy = static_cast<int>(b.y - a.y);
+    const int down = std::abs(dy);
+    const int rowStep = dy < 0 ? -screenWidth : screenWidth;
+    std::uint8_t* start = pixels.data() + a.y * screenWidth + a.x;
+    if (down >= dx) {
+        setPixelsAlongY(start, rowStep, down, dx, attribute);
+        return down + 1;
     }
-    return static_cast<int>(longer + 1);
+    if (down == 0) {
+        std::memset(start, attribute, dx + 1);
+    } else if (dx / down < shortestRun) {
+        setPixelsAlongX(start, rowStep, dx, down, attribute);
+    } else {
+        setRunsAlongX(start, rowStep, dx, down, attribute);
+    }
+    return dx + 1;
 }
 
 }  // namespace
