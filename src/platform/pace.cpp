@@ -26,6 +26,13 @@ void chargeMachineTime(double microseconds) {
         machine += microseconds * 1e-6 / speed;
 }
 
+void chargeMachineTime(double firstMicroseconds, double thenMicroseconds) {
+    if (speed > 0) {
+        machine += firstMicroseconds * 1e-6 / speed;
+        machine += thenMicroseconds * 1e-6 / speed;
+    }
+}
+
 void keepPace() {
     if (speed <= 0)
         return;

@@ -4,6 +4,8 @@
 // is ahead of the wall clock. A speed of 0 turns pacing off.
 void startPacing(double speed);
 void chargeMachineTime(double microseconds);
+// Two charges in one call, added one after the other as two calls would add them.
+void chargeMachineTime(double firstMicroseconds, double thenMicroseconds);
 
 // Sleeps while machine time is ahead; after a stall it takes the wall clock's time
 // instead of racing to catch up.

@@ -36,12 +36,19 @@ waitFor() {  # a file, or a text on the screen
     done
     fail "waited in vain for $1"
 }
+cursorShown() {  # waits for the cursor to be shown (1) or hidden (0)
+    for _ in $(seq 100); do
+        [ "$(tmux -L "$socket" display -p -t t '#{cursor_flag}')" = "$1" ] && return 0
+        sleep 0.05
+    done
+    return 1
+}
 pid() { pgrep -n -f "^$binary" || fail "the program is not running"; }
 expectEnd() {  # the status, and the terminal as found
     waitFor "$work/after"
     [ "$(cat "$work/status")" = "$1" ] || fail "status $(cat "$work/status"), not $1 ($2)"
     cmp -s "$work/before" "$work/after" || fail "the terminal settings changed ($2)"
-    [ "$(tmux -L "$socket" display -p -t t '#{cursor_flag}')" = 1 ] || fail "the cursor is hidden ($2)"
+    cursorShown 1 || fail "the cursor is hidden ($2)"
 }
 keys() { tmux -L "$socket" send-keys -t t "$@"; }
 
@@ -98,13 +105,12 @@ keys "PS1='$ '; bash '$work/wait.sh'" Enter
 waitFor SPACEBAR screen
 kill -TSTP -- "-$(ps -o pgid= "$(pid)" | tr -d ' ')"  # the job, as the terminal's suspend key would
 waitFor Stopped screen
-[ "$(tmux -L "$socket" display -p -t t '#{cursor_flag}')" = 1 ] || fail "stopped with the cursor hidden"
+cursorShown 1 || fail "stopped with the cursor hidden"
 keys "stty -g >'$work/stopped'" Enter
 waitFor "$work/stopped"
 cmp -s "$work/before" "$work/stopped" || fail "stopped with the terminal's settings changed"
 keys "fg" Enter
-sleep 0.3
-[ "$(tmux -L "$socket" display -p -t t '#{cursor_flag}')" = 0 ] || fail "fg did not hide the cursor again"
+cursorShown 0 || fail "fg did not hide the cursor again"
 keys x
 waitFor "$work/after"
 [ "$(cat "$work/status")" = 0 ] || fail "the key after fg did not end the program"

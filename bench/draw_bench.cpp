@@ -1,0 +1,162 @@
+// drawLine beside the plain references, on sets of lines and on the figure's frames.
+#include "draw_bench.h"
+
+#include <benchmark/benchmark.h>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "control/options.h"
+#include "control/startup.h"
+#include "control/switches.h"
+#include "figure/colors.h"
+#include "figure/figure.h"
+#include "line_sets.h"
+#include "platform/display.h"
+#include "platform/host_interface.h"
+#include "platform/keyboard.h"
+#include "platform/machine.h"
+#include "platform/pace.h"
+#include "platform/random.h"
+#include "platform/tail.h"
+#include "support/reference_line.h"
+#include "textbook_line.h"
+
+namespace {
+
+Screen referenceScreen;
+
+struct DrawCall {
+    float x1, y1, x2, y2;
+    int attribute;
+};
+
+// The three ways of drawing a line that are compared.
+void exact(const DrawCall& c) {
+    drawLine(c.x1, c.y1, c.x2, c.y2, c.attribute);
+}
+void today(const DrawCall& c) {
+    referenceDrawLine(referenceScreen, c.x1, c.y1, c.x2, c.y2, c.attribute);
+}
+void textbook(const DrawCall& c) {
+    textbookLine(referenceScreen.data(), c.x1, c.y1, c.x2, c.y2, c.attribute);
+}
+
+struct Drawer {
+    const char* name;
+    void (*draw)(const DrawCall&);
+};
+const Drawer drawers[] = {{"drawLine", exact}, {"today", today}, {"textbook", textbook}};
+
+void drawSet(benchmark::State& state, const LineSet& set, const Drawer& drawer) {
+    int attribute = 1;
+    for (auto _ : state) {
+        for (const BenchLine& l : set.lines)
+            drawer.draw({l.x1, l.y1, l.x2, l.y2, attribute});
+        attribute = attribute % 15 + 1;
+        benchmark::ClobberMemory();
+    }
+    const auto calls = static_cast<double>(set.lines.size());
+    state.counters["pixels_per_s"] = benchmark::Counter(
+        static_cast<double>(set.pixels), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["calls_per_s"] =
+        benchmark::Counter(calls, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+// A host that shows nothing: unpaced, the run never sleeps.
+class QuietHost : public Host {
+  public:
+    void sleepUntil(double /*deadline*/) override {}
+};
+
+// The figure of the given number of lines from seed 1, on a fresh graphics screen.
+void startFigure(int lineCount) {
+    static QuietHost host;
+    setActiveHost(host);
+    resetMachine();
+    startRandom(1);
+    setCommandArguments({"/L" + std::to_string(lineCount)});
+    Options parsed;
+    parseSwitches(parsed);
+    setOptions(parsed);
+    setGraphicsMode();
+    resetPaletteFromTable();
+    allocateFigure(options().lineCount);
+    initFigure();
+}
+
+void runFrame() {
+    for (std::int16_t i = 1; i <= options().lineCount; ++i)
+        stepVertex(i);
+    pollKeys();
+}
+
+// The program's own frame: the figure steps, erases and draws its lines, and polls.
+void programFrame(benchmark::State& state, int lineCount) {
+    startFigure(lineCount);
+    for (auto _ : state)
+        runFrame();
+    state.counters["frames_per_s"] =
+        benchmark::Counter(1, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+// The drawLine calls of the figure's first frames, to replay through each way of drawing.
+using Frame = std::vector<DrawCall>;
+
+std::vector<Frame> recordFrames(std::int16_t lineCount) {
+    constexpr int frameCount = 2048;
+    startFigure(lineCount);
+    const Figure& f = figure();
+    std::vector<Frame> frames(frameCount);
+    for (Frame& frame : frames) {
+        for (std::int16_t i = 1; i <= lineCount; ++i) {
+            const int j = i < lineCount ? i + 1 : 1;
+            frame.push_back({f.x[i], f.y[i], f.x[j], f.y[j], 0});
+            stepVertex(i);
+            frame.push_back({f.x[i], f.y[i], f.x[j], f.y[j], f.attr[i]});
+        }
+    }
+    return frames;
+}
+
+void replayFrames(benchmark::State& state, const std::vector<Frame>& frames, const Drawer& drawer) {
+    std::size_t next = 0;
+    for (auto _ : state) {
+        for (const DrawCall& call : frames[next])
+            drawer.draw(call);
+        next = (next + 1) % frames.size();
+        benchmark::ClobberMemory();
+    }
+    state.counters["frames_per_s"] =
+        benchmark::Counter(1, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+}  // namespace
+
+void registerDrawBenchmarks() {
+    for (const LineSet& set : lineSets()) {
+        for (const Drawer& drawer : drawers) {
+            benchmark::RegisterBenchmark(
+                ("lines/" + set.name + "/" + drawer.name).c_str(),
+                [&set, &drawer](benchmark::State& s) { drawSet(s, set, drawer); })
+                ->Unit(benchmark::kMicrosecond);
+        }
+    }
+    for (const int lineCount : {4, 32}) {
+        const std::string prefix = "frame_" + std::to_string(lineCount) + "/";
+        benchmark::RegisterBenchmark((prefix + "program").c_str(), [lineCount](
+                                                                       benchmark::State& s) {
+            programFrame(s, lineCount);
+        })->Unit(benchmark::kNanosecond);
+        static std::deque<std::vector<Frame>> recorded;  // stays where it is as it grows
+        recorded.push_back(recordFrames(static_cast<std::int16_t>(lineCount)));
+        const std::vector<Frame>& frames = recorded.back();
+        for (const Drawer& drawer : drawers) {
+            benchmark::RegisterBenchmark((prefix + drawer.name).c_str(), [&frames, &drawer](
+                                                                             benchmark::State& s) {
+                replayFrames(s, frames, drawer);
+            })->Unit(benchmark::kNanosecond);
+        }
+    }
+}

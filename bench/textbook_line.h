@@ -1,0 +1,7 @@
+#pragma once
+
+#include <cstdint>
+
+// The textbook line the fast drawing is measured against: endpoints rounded, then
+// Bresenham's steps one pixel at a time, each checked against the screen's bounds.
+void textbookLine(std::uint8_t* screen, float x1, float y1, float x2, float y2, int attribute);
