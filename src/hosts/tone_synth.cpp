@@ -70,7 +70,7 @@ void ToneSynth::render(std::span<float> samples, double firstSampleSeconds) {
 float ToneSynth::nextSample(double outputSeconds) {
     const double period = 1.0 / sampleRate_;
     headSeconds_ = outputSeconds + lookahead * period;
-    runOscillator(headSeconds_ - period, headSeconds_);
+    runOscillator();
 
     const double rampStep = 1 / (rampSeconds * sampleRate_);
     rampPosition_ = std::clamp(rampPosition_ + (gate_ ? rampStep : -rampStep), 0.0, 1.0);
@@ -89,52 +89,62 @@ float ToneSynth::nextSample(double outputSeconds) {
     return static_cast<float>(sample);
 }
 
-// Runs the oscillator from one time to the next, following the schedule: the sounding
-// tone sets the pitch; silence and tones too high to carry keep the last pitch while the
-// ramp fades them.
-void ToneSynth::runOscillator(double from, double to) {
-    double t = from;
-    while (t < to) {
-        dropEnded(t);
-        double until = to;
-        const Tone* tone = count_ > 0 ? &tones_[first_] : nullptr;
-        gate_ = false;
-        if (tone != nullptr && tone->start <= t) {
-            until = std::min(to, tone->end);
-            if (2.0 * tone->frequency < sampleRate_) {
-                frequency_ = tone->frequency;
-                gate_ = true;
-            }
-        } else if (tone != nullptr) {
-            until = std::min(to, tone->start);
+// Runs the oscillator through the sample that ends at the head, following the schedule:
+// the sounding tone sets the pitch; silence and tones too high to carry keep the last pitch
+// while the ramp fades them. Within the sample, time is the fraction of it gone by, so that
+// each sample advances the phase by exactly frequency / rate however large the clock's
+// seconds grow.
+void ToneSynth::runOscillator() {
+    const double sampleStart = headSeconds_ - 1.0 / sampleRate_;
+    const auto fractionAt = [&](double seconds) { return (seconds - sampleStart) * sampleRate_; };
+    double at = 0;
+    while (at < 1) {
+        while (count_ > 0 && fractionAt(tones_[first_].end) <= at) {
+            first_ = (first_ + 1) % capacity;
+            --count_;
         }
-        runOscillatorAt(frequency_, t, until);
-        t = until;
+        double until = 1;
+        gate_ = false;
+        if (count_ > 0) {
+            const Tone& tone = tones_[first_];
+            if (fractionAt(tone.start) <= at) {
+                until = std::min(1.0, fractionAt(tone.end));
+                if (2.0 * tone.frequency < sampleRate_) {
+                    frequency_ = tone.frequency;
+                    gate_ = true;
+                }
+            } else {
+                until = std::min(1.0, fractionAt(tone.start));
+            }
+        }
+        runOscillatorAt(frequency_, at, until);
+        at = until;
     }
 }
 
-// Edges fall where the phase passes 0.5 (down) and 1 (up).
+// Edges fall where the phase passes 0.5 (down) and 1 (up); times are fractions of the
+// sample.
 void ToneSynth::runOscillatorAt(double frequency, double from, double to) {
     if (frequency <= 0)
         return;
-    double advance = frequency * (to - from);
+    const double cyclesPerSample = frequency / sampleRate_;
+    double advance = cyclesPerSample * (to - from);
     while (true) {
         const double edge = phase_ < 0.5 ? 0.5 : 1.0;
         if (phase_ + advance < edge) {
             phase_ += advance;
             return;
         }
-        const double edgeSeconds = from + (edge - phase_) / frequency;
-        addEdge(edgeSeconds, edge == 0.5 ? -2 : 2);
+        const double edgeAt = from + (edge - phase_) / cyclesPerSample;
+        addEdge(1 - edgeAt, edge == 0.5 ? -2 : 2);
         advance -= edge - phase_;
         phase_ = edge == 0.5 ? 0.5 : 0;
-        from = edgeSeconds;
+        from = edgeAt;
     }
 }
 
 // Replaces the hard step of an edge by the band-limited one in the samples around it.
-void ToneSynth::addEdge(double atSeconds, double height) {
-    const double headPastEdge = (headSeconds_ - atSeconds) * sampleRate_;  // 0 to 1
+void ToneSynth::addEdge(double headPastEdge, double height) {
     const int head = output_ + lookahead;
     for (int j = -lookahead; j < lookahead; ++j) {
         const double offset = j + headPastEdge;

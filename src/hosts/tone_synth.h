@@ -44,9 +44,9 @@ class ToneSynth {
     static_assert(ringSize > 2 * lookahead);
 
     float nextSample(double outputSeconds);
-    void runOscillator(double from, double to);
+    void runOscillator();
     void runOscillatorAt(double frequency, double from, double to);
-    void addEdge(double atSeconds, double height);
+    void addEdge(double headPastEdge, double height);
     void dropEnded(double now);
     void rampDownWorkedOut(double fromSeconds);
 

@@ -12,17 +12,19 @@ TEST(ToneSpectrum, AliasesAreAtLeastFortyDbBelowTheFundamental) {
     struct Case {
         int sampleRate;
         int frequency;
+        double start;  // the clock's seconds: steady clocks count from boot, so they grow
     };
-    const Case cases[] = {{48000, 7000}, {44100, 7000}, {48000, 20000},
-                          {22050, 3000}, {48000, 997},  {44100, 101}};
+    const Case cases[] = {{48000, 7000, 0.1}, {44100, 7000, 0.1}, {48000, 20000, 0.1},
+                          {22050, 3000, 0.1}, {48000, 997, 0.1},  {44100, 101, 0.1},
+                          {48000, 7000, 1e6}, {48000, 7000, 1e7}};
     for (const Case& c : cases) {
-        const double start = 0.1;
-        const Tone tone = toneAt(c.frequency, 1.3F * ticksPerSecond, start);
-        const Rendering r = render(c.sampleRate, {tone}, 0, tone.end);
-        const int begin = r.indexAt(start + 0.1);
+        const Tone tone = toneAt(c.frequency, 1.3F * ticksPerSecond, c.start);
+        const Rendering r = render(c.sampleRate, {tone}, c.start - 0.1, tone.end);
+        const int begin = r.indexAt(c.start + 0.1);
         const int count = c.sampleRate;
         const double nyquist = c.sampleRate / 2.0;
-        const auto context = ::testing::Message() << c.frequency << " Hz at " << c.sampleRate;
+        const auto context = ::testing::Message() << c.frequency << " Hz at " << c.sampleRate
+                                                  << " from " << c.start << " s";
 
         const double fundamental = amplitudeAt(r, begin, count, c.frequency);
         double total = 0;
