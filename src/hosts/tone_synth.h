@@ -25,8 +25,6 @@ class ToneSynth {
 
     explicit ToneSynth(int sampleRate);
 
-    int sampleRate() const { return sampleRate_; }
-
     // Adds a tone to the end of the schedule (times in wall-clock seconds). A tone that has
     // already ended is ignored. Returns false, dropping the tone, when the schedule is full.
     bool schedule(const Tone& tone);

@@ -8,7 +8,7 @@ namespace {
 
 // Over one second every component of a tone of whole hertz falls on a whole cycle, so the
 // harmonics' amplitudes are exact and whatever power is left over is aliasing or noise.
-TEST(ToneSpectrum, AliasesAreAtLeastFortyDbBelowTheFundamental) {
+TEST(ToneAliasing, AliasesAreAtLeastFortyDbBelowTheFundamental) {
     struct Case {
         int sampleRate;
         int frequency;
