@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <new>
 #include <string>
 #include <vector>
 
@@ -12,6 +11,7 @@
 #include "platform/keyboard.h"
 #include "platform/program_end.h"
 #include "platform/tail.h"
+#include "support/allocation_count.h"
 #include "support/test_platform.h"
 
 namespace {
@@ -163,40 +163,18 @@ TEST(StartProgram, AnEndAskedForMidFrameComesAtTheFrameBoundaryAndCanBeMadeAgain
     EXPECT_EQ(again.screen, ended.screen) << "the same whole frames";
 }
 
-}  // namespace
-
-// Counts every allocation of the test program, to prove the frame loop makes none.
-namespace {
-std::size_t allocations = 0;
-}  // namespace
-
-void* operator new(std::size_t size) {
-    ++allocations;
-    if (void* p = std::malloc(size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-
-namespace {
-
 // Marks the allocation count at the first poll, when start-up is over, and when the
 // animation ends.
 class CountingHost : public ScriptedHost {
   public:
     void pollInput() override {
         if (polls() == 0)
-            atFirstPoll = allocations;
+            atFirstPoll = allocationCount();
         ScriptedHost::pollInput();
         if (polls() == 100'000)
             pushKey("q");
     }
-    void graphicsLeaving() override { atEnd = allocations; }
+    void graphicsLeaving() override { atEnd = allocationCount(); }
     std::size_t atFirstPoll = 0;
     std::size_t atEnd = 0;
 };
