@@ -48,8 +48,8 @@ double processorSeconds() {
 }
 
 Host& windowHost() {
-    static const auto host =
-        makeWindowHost(Console(stdout, false), TerminalKeyboard(-1, ""), std::nullopt, {});
+    static const auto host = makeWindowHost(Console(stdout, false), TerminalKeyboard(-1, ""),
+                                            Audio(true), std::nullopt, {});
     return *host;  // the default size
 }
 

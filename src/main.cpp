@@ -78,12 +78,14 @@ int main(int argc, char** argv) {
     installSignalHandlers();
     if (port.headless) {
         startPacing(port.speed.value_or(0));  // as fast as the machine draws
-        static HeadlessHost host(std::move(console), std::move(keyboard), port.snapshot);
+        static HeadlessHost host(std::move(console), std::move(keyboard), Audio(port.mute),
+                                 port.snapshot);
         setActiveHost(host);
     } else {
         startPacing(port.speed.value_or(1));  // as the machine of its day
-        static const auto host = makeWindowHost(std::move(console), std::move(keyboard),
-                                                port.snapshot, {port.scale, port.fullscreen});
+        static const auto host =
+            makeWindowHost(std::move(console), std::move(keyboard), Audio(port.mute), port.snapshot,
+                           {port.scale, port.fullscreen});
         setActiveHost(*host);
     }
     hostActive = true;

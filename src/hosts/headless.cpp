@@ -3,10 +3,11 @@
 #include "hosts/sleep.h"
 #include "platform/display.h"
 
-HeadlessHost::HeadlessHost(Console console, TerminalKeyboard keyboard,
+HeadlessHost::HeadlessHost(Console console, TerminalKeyboard keyboard, Audio audio,
                            std::optional<std::string> snapshotPath)
     : console_(std::move(console)),
       keyboard_(std::move(keyboard)),
+      audio_(std::move(audio)),
       snapshot_(std::move(snapshotPath)) {
     keyboard_.start();
 }
@@ -27,10 +28,17 @@ void HeadlessHost::pollInput() {
 bool HeadlessHost::awaitKey() {
     return inGraphicsMode() ? keyboard_.awaitKey() : awaitConsoleKey(console_, keyboard_);
 }
+void HeadlessHost::toneScheduled(const Tone& tone) {
+    audio_.toneScheduled(tone);
+}
+void HeadlessHost::tonesCut(double at) {
+    audio_.tonesCut(at);
+}
 void HeadlessHost::ringBell() {
     console_.ringBell();
 }
 void HeadlessHost::programEnding(int) {
+    audio_.close();
     keyboard_.stop();
     console_.finish();
 }

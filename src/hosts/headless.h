@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "hosts/audio.h"
 #include "hosts/console.h"
 #include "hosts/snapshot.h"
 #include "hosts/terminal_keyboard.h"
@@ -12,7 +13,7 @@
 // screen on the console.
 class HeadlessHost : public Host {
   public:
-    HeadlessHost(Console console, TerminalKeyboard keyboard,
+    HeadlessHost(Console console, TerminalKeyboard keyboard, Audio audio,
                  std::optional<std::string> snapshotPath);
 
     void sleepUntil(double deadline) override;
@@ -20,11 +21,14 @@ class HeadlessHost : public Host {
     void textChanged(const TextChange& change) override;
     void pollInput() override;
     bool awaitKey() override;
+    void toneScheduled(const Tone& tone) override;
+    void tonesCut(double at) override;
     void ringBell() override;
     void programEnding(int status) override;
 
   private:
     Console console_;
     TerminalKeyboard keyboard_;
+    Audio audio_;
     SnapshotWriter snapshot_;
 };

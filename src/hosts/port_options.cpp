@@ -61,6 +61,7 @@ std::optional<std::string> parsePortOptions(const std::vector<std::string>& argu
                      : name == "--fullscreen" ? &options.fullscreen
                      : name == "--help"       ? &options.help
                      : name == "--version"    ? &options.version
+                     : name == "--mute"       ? &options.mute
                                               : nullptr;
         if (flag != nullptr) {
             if (inlineValue)
@@ -128,6 +129,7 @@ std::string portUsage() {
            "                    so a run can be made again exactly\n"
            "  --frames N        end the animation after N frames, as a key would\n"
            "  --snapshot FILE   write the graphics screen to FILE as a PNG when it is left\n"
+           "  --mute            no sound; the tones keep their time\n"
            "  --help            show this help and exit\n"
            "  --version         show the version and exit\n";
 }

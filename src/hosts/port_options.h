@@ -13,6 +13,7 @@ struct PortOptions {
     bool fullscreen = false;
     bool help = false;
     bool version = false;
+    bool mute = false;
     std::optional<std::uint32_t> seed;
     std::optional<std::uint64_t> frames;
     std::optional<std::string> snapshot;

@@ -57,8 +57,8 @@ void offerShowingDrivers() {
 
 class WindowHost : public Host {
   public:
-    WindowHost(Console console, TerminalKeyboard keyboard, std::optional<std::string> snapshotPath,
-               WindowSettings settings);
+    WindowHost(Console console, TerminalKeyboard keyboard, Audio audio,
+               std::optional<std::string> snapshotPath, WindowSettings settings);
 
     // Serves the window's events and presents while the run waits.
     void sleepUntil(double deadline) override;
@@ -67,6 +67,8 @@ class WindowHost : public Host {
     void textChanged(const TextChange& change) override;
     void pollInput() override;
     bool awaitKey() override;
+    void toneScheduled(const Tone& tone) override { audio_.toneScheduled(tone); }
+    void tonesCut(double at) override { audio_.tonesCut(at); }
     void ringBell() override;
     void programEnding(int status) override;
 
@@ -85,6 +87,7 @@ class WindowHost : public Host {
 
     Console console_;
     TerminalKeyboard keyboard_;  // until the window opens
+    Audio audio_;
     SnapshotWriter snapshot_;
     WindowSettings settings_;
     SDL_Window* window_ = nullptr;
@@ -104,10 +107,11 @@ class WindowHost : public Host {
 
 }  // namespace
 
-WindowHost::WindowHost(Console console, TerminalKeyboard keyboard,
+WindowHost::WindowHost(Console console, TerminalKeyboard keyboard, Audio audio,
                        std::optional<std::string> snapshotPath, WindowSettings settings)
     : console_(std::move(console)),
       keyboard_(std::move(keyboard)),
+      audio_(std::move(audio)),
       snapshot_(std::move(snapshotPath)),
       settings_(settings) {
     keyboard_.start();
@@ -198,6 +202,7 @@ bool WindowHost::awaitKey() {
 }
 
 void WindowHost::programEnding(int /*status*/) {
+    audio_.close();
     SDL_Quit();
     keyboard_.stop();
     console_.finish();
@@ -309,9 +314,9 @@ void WindowHost::present() {
     SDL_RenderPresent(renderer_);
 }
 
-std::unique_ptr<Host> makeWindowHost(Console console, TerminalKeyboard keyboard,
+std::unique_ptr<Host> makeWindowHost(Console console, TerminalKeyboard keyboard, Audio audio,
                                      std::optional<std::string> snapshotPath,
                                      WindowSettings settings) {
-    return std::make_unique<WindowHost>(std::move(console), std::move(keyboard),
+    return std::make_unique<WindowHost>(std::move(console), std::move(keyboard), std::move(audio),
                                         std::move(snapshotPath), settings);
 }

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "hosts/audio.h"
 #include "hosts/console.h"
 #include "hosts/terminal_keyboard.h"
 #include "platform/host_interface.h"
@@ -15,6 +16,6 @@ struct WindowSettings {
 
 // The program in a window, opened when the graphics screen is entered. Until then, and
 // when the run never gets there, the console shows the text screen.
-std::unique_ptr<Host> makeWindowHost(Console console, TerminalKeyboard keyboard,
+std::unique_ptr<Host> makeWindowHost(Console console, TerminalKeyboard keyboard, Audio audio,
                                      std::optional<std::string> snapshotPath,
                                      WindowSettings settings);

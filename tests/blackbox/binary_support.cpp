@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 
 Result shell(const std::string& command) {
     FILE* pipe = popen((command + " 2>&1").c_str(), "r");
@@ -17,6 +18,10 @@ Result shell(const std::string& command) {
 }
 
 const std::string binary = QUELIX_BINARY;
+
+// A machine without a sound card has no default audio device: runs that sound a tone get
+// one that plays nothing in real time, unless a test names another.
+const bool audioDriverChosen = setenv("SDL_AUDIODRIVER", "dummy", 0) == 0;
 
 Result run(const std::string& arguments) {
     return shell("timeout 60 " + binary + " " + arguments + " </dev/null");

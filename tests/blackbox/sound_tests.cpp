@@ -1,0 +1,99 @@
+// The tones through a real audio device: SDL's disk driver writes what the program played.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "blackbox/binary_support.h"
+
+namespace {
+
+constexpr double rate = 48000;
+constexpr double tick = 1 / 18.2;
+
+// The samples a run played, mono 32-bit float as the program asks for them.
+std::vector<float> played(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::vector<float> samples;
+    for (float sample = 0; file.read(reinterpret_cast<char*>(&sample), sizeof sample);)
+        samples.push_back(sample);
+    return samples;
+}
+
+struct Sound {
+    double seconds = 0;  // from the first audible sample to the last
+    double hertz = 0;    // rising zero crossings over that time
+    float peak = 0;
+};
+
+Sound measure(const std::vector<float>& samples) {
+    Sound sound;
+    std::size_t first = samples.size();
+    std::size_t last = 0;
+    int crossings = 0;
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        if (std::fabs(samples[i]) > 1e-3F) {
+            first = std::min(first, i);
+            last = i;
+        }
+        sound.peak = std::max(sound.peak, std::fabs(samples[i]));
+        crossings += i > 0 && samples[i - 1] < 0 && samples[i] >= 0 ? 1 : 0;
+    }
+    if (first < last) {
+        sound.seconds = static_cast<double>(last - first) / rate;
+        sound.hertz = crossings / sound.seconds;
+    }
+    return sound;
+}
+
+std::string diskAudio(const std::string& file) {
+    return "SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + file + " ";
+}
+
+TEST_F(Binary, TheErrorReportSoundsTwoTicksAt2000HzBeforeItsBell) {
+    const Result r = shell(diskAudio(path("report.raw")) + "timeout 60 " + binary +
+                           " --headless /L40000 </dev/null >/dev/null");
+    EXPECT_EQ(r.status, 2);
+    const Sound sound = measure(played(path("report.raw")));
+    EXPECT_NEAR(sound.seconds, 2 * tick, 0.002);
+    EXPECT_NEAR(sound.hertz, 2000, 10);
+    EXPECT_NEAR(20 * std::log10(sound.peak), -12, 1.5) << "a moderate level";
+}
+
+TEST_F(Binary, BounceTonesSoundAtTheirPitch) {
+    const Result r = shell(diskAudio(path("bounces.raw")) + "timeout 60 " + binary +
+                           " --headless --seed 4 --frames 1000 /L32 /N1000 </dev/null >/dev/null");
+    EXPECT_EQ(r.status, 0) << r.out;
+    const Sound sound = measure(played(path("bounces.raw")));
+    EXPECT_GT(sound.seconds, 3 * tick) << "tones back to back";
+    EXPECT_NEAR(sound.hertz, 1000, 5);
+}
+
+// Muted, or with no device to be had, nothing is played but the tones keep their time.
+TEST_F(Binary, MutedOrWithoutADeviceTheTonesKeepTheirTime) {
+    const struct {
+        const char* what;
+        std::string environment;
+        std::string option;
+        bool saysSoundIsOff;
+    } cases[] = {
+        {"muted", diskAudio(path("muted.raw")), "--mute", false},
+        {"no device", "SDL_AUDIODRIVER=none-such ", "", true},
+    };
+    for (const auto& c : cases) {
+        const auto start = std::chrono::steady_clock::now();
+        const Result r = shell("{ " + c.environment + "timeout 60 " + binary + " --headless " +
+                               c.option + " /L40000 </dev/null >/dev/null; }");
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_EQ(r.status, 2) << c.what;
+        EXPECT_GE(seconds, 2 * tick) << c.what << ": the bell waited for the tone";
+        EXPECT_EQ(r.out.find("quelix: sound is off") == 0, c.saysSoundIsOff) << c.what << r.out;
+        EXPECT_EQ(measure(played(path("muted.raw"))).seconds, 0) << c.what;
+    }
+}
+
+}  // namespace
