@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <limits>
 #include <thread>
 
@@ -50,6 +51,12 @@ void offerShowingDrivers() {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
 }
 
+// These drivers show nothing, so there is no one to press a key.
+bool showsNothing(const char* driver) {
+    const std::string name = driver != nullptr ? driver : "";
+    return name == "dummy" || name == "offscreen";
+}
+
 [[noreturn]] void failToOpen() {
     fatalError(std::string("cannot open a window (") + SDL_GetError() +
                "); use --headless to run without one");
@@ -78,6 +85,7 @@ class WindowHost : public Host {
     // for) when untilKey is set.
     void serve(double deadline, bool untilKey);
     void open();
+    int windowFactor(const SDL_Rect& desktop) const;
     void wait(double seconds);
     void handle(const SDL_Event& event);
     void pushWindowKey(const std::string& key);
@@ -101,6 +109,7 @@ class WindowHost : public Host {
     std::uint64_t textVersion_ = 0;
     std::uint64_t windowVersion_ = 0;
     std::uint64_t shownVersion_ = 0;
+    bool windowKeyboard_ = true;
     bool keyPushed_ = false;
     bool swallowText_ = false;
 };
@@ -126,9 +135,10 @@ void WindowHost::open() {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         failToOpen();
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    windowKeyboard_ = !showsNothing(SDL_GetCurrentVideoDriver());
     SDL_Rect desktop{0, 0, screenWidth, screenHeight};
     SDL_GetDisplayUsableBounds(0, &desktop);
-    const int factor = settings_.scale.value_or(wholeFactor(desktop.w, desktop.h));
+    const int factor = windowFactor(desktop);
     // Hidden until the renderer is made: SDL may make the window anew for it.
     const Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
                          (settings_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
@@ -151,6 +161,17 @@ void WindowHost::open() {
         refreshSeconds_ = 1.0 / mode.refresh_rate;
     SDL_StartTextInput();
     ++windowVersion_;
+}
+
+// A scale larger than the desktop would make a window no one can see whole, and one that
+// takes gigabytes: the largest factor that fits is used instead.
+int WindowHost::windowFactor(const SDL_Rect& desktop) const {
+    const int fits = wholeFactor(desktop.w, desktop.h);
+    if (!settings_.scale || *settings_.scale <= fits)
+        return settings_.scale.value_or(fits);
+    std::fprintf(stderr, "quelix: --scale %d does not fit the desktop (%d x %d); using %d\n",
+                 *settings_.scale, desktop.w, desktop.h, fits);
+    return fits;
 }
 
 // While the window is open, pacing and waiting for tones keep it presenting, resizing
@@ -197,6 +218,8 @@ void WindowHost::pollInput() {
 bool WindowHost::awaitKey() {
     if (window_ == nullptr)
         return awaitConsoleKey(console_, keyboard_);
+    if (!windowKeyboard_)
+        return false;
     serve(std::numeric_limits<double>::infinity(), true);
     return true;
 }

@@ -1,6 +1,7 @@
 // The tones through a real audio device: SDL's disk driver writes what the program played.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <fstream>
@@ -25,7 +26,7 @@ std::vector<float> played(const std::string& path) {
 
 struct Sound {
     double seconds = 0;  // from the first audible sample to the last
-    double hertz = 0;    // rising zero crossings over that time
+    double hertz = 0;    // from the median time between rising zero crossings
     float peak = 0;
 };
 
@@ -33,18 +34,25 @@ Sound measure(const std::vector<float>& samples) {
     Sound sound;
     std::size_t first = samples.size();
     std::size_t last = 0;
-    int crossings = 0;
+    std::vector<std::size_t> crossings;
     for (std::size_t i = 0; i < samples.size(); ++i) {
         if (std::fabs(samples[i]) > 1e-3F) {
             first = std::min(first, i);
             last = i;
         }
         sound.peak = std::max(sound.peak, std::fabs(samples[i]));
-        crossings += i > 0 && samples[i - 1] < 0 && samples[i] >= 0 ? 1 : 0;
+        if (i > 0 && samples[i - 1] < 0 && samples[i] >= 0)
+            crossings.push_back(i);
     }
-    if (first < last) {
+    if (first < last)
         sound.seconds = static_cast<double>(last - first) / rate;
-        sound.hertz = crossings / sound.seconds;
+    // Ramps and pauses between tones give a few odd intervals; the median ignores them.
+    std::vector<double> periods;
+    for (std::size_t k = 1; k < crossings.size(); ++k)
+        periods.push_back(static_cast<double>(crossings[k] - crossings[k - 1]));
+    if (!periods.empty()) {
+        std::nth_element(periods.begin(), periods.begin() + periods.size() / 2, periods.end());
+        sound.hertz = rate / periods[periods.size() / 2];
     }
     return sound;
 }

@@ -3,7 +3,9 @@
 # the picture is the program's own, space freezes it, closing the window ends the run with
 # status 0 and its snapshot; a key shows the information screen in its colours and places,
 # Alt+Enter is no key for the program, and one more key ends the run. Without a display
-# the run says so in one line and exits 1.
+# the run says so in one line and exits 1. A driver that shows nothing has no keyboard, so
+# no wait for a key holds the run. A scale larger than the desktop gives the largest that
+# fits.
 set -euo pipefail
 binary=$1
 close_window=$2
@@ -28,6 +30,16 @@ env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER XDG_RUNTIME_DIR="$work" "$b
 [ ! -s "$work/out" ] || fail "without a display something went to stdout"
 grep -Eqx 'quelix: cannot open a window \(.+\); use --headless to run without one' "$work/err" &&
     [ "$(wc -l <"$work/err")" = 1 ] || fail "without a display the report was: $(cat "$work/err")"
+
+# A driver that shows nothing: the information screen after the last frame does not wait.
+for driver in dummy offscreen; do
+    status=0
+    env -u DISPLAY SDL_VIDEODRIVER=$driver timeout 20 "$binary" --frames 50 /L5 </dev/null \
+        >"$work/out" 2>"$work/err" || status=$?
+    [ "$status" = 0 ] || fail "with SDL_VIDEODRIVER=$driver the status was $status, not 0"
+    [ ! -s "$work/out" ] && [ ! -s "$work/err" ] ||
+        fail "with SDL_VIDEODRIVER=$driver the run wrote: $(cat "$work/out" "$work/err")"
+done
 
 exec 3>"$work/display"
 Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 2>"$work/xvfb.log" &
@@ -71,17 +83,20 @@ check() {
     shift 2
     [ "$(colours "$@")" = "$expected" ] || fail "$what: row $1 columns $2-$3 show $(colours "$@")"
 }
-# Waits for the program to end and checks its status and that it wrote nothing.
+# Waits for the program to end and checks its status (0 unless given), that it wrote
+# nothing to stdout, and what it wrote to stderr (nothing unless given).
 expect_end() {
-    local status=0
+    local what=$1 expected_status=${2:-0} expected_err=${3:-} status=0
     for _ in $(seq 200); do
         kill -0 "$app" 2>/dev/null || break
         sleep 0.05
     done
-    kill -0 "$app" 2>/dev/null && fail "$1 did not end the program"
+    kill -0 "$app" 2>/dev/null && fail "$what did not end the program"
     wait "$app" || status=$?
-    [ "$status" = 0 ] || fail "$1 ended the program with status $status: $(cat "$work/err")"
-    [ ! -s "$work/out" ] && [ ! -s "$work/err" ] || fail "the window run wrote to the console"
+    [ "$status" = "$expected_status" ] ||
+        fail "$what ended the program with status $status: $(cat "$work/err")"
+    [ ! -s "$work/out" ] || fail "$what: the window run wrote to stdout"
+    [ "$(cat "$work/err")" = "$expected_err" ] || fail "$what: stderr was: $(cat "$work/err")"
 }
 
 # Unpaced, the keys come only through the program's polls.
@@ -136,4 +151,12 @@ sleep 0.2
 kill -0 "$app" 2>/dev/null || fail "Alt+Enter reached the program as a key"
 xdotool keydown --window "$window" y  # the window is gone before a key release could come
 expect_end "a key on the information screen"
+
+# A scale larger than the desktop: the largest that fits, and a line that says so.
+start --scale 16 --seed 7
+[ "$(xdotool getwindowgeometry "$window" | grep Geometry)" = "  Geometry: 1280x960" ] ||
+    fail "--scale 16 did not give a 1280 x 960 window on a 1600 x 1200 desktop"
+"$close_window" "$window"
+expect_end "closing the window" 0 \
+    "quelix: --scale 16 does not fit the desktop (1600 x 1200); using 2"
 echo "window test passed"
