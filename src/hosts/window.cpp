@@ -1,6 +1,7 @@
 #include "hosts/window.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <algorithm>
 #include <chrono>
@@ -13,6 +14,7 @@
 #include "hosts/snapshot.h"
 #include "hosts/window_keys.h"
 #include "hosts/window_layout.h"
+#include "hosts/x11_watch.h"
 #include "platform/clock.h"
 #include "platform/display.h"
 #include "platform/keyboard.h"
@@ -86,6 +88,7 @@ class WindowHost : public Host {
     void serve(double deadline, bool untilKey);
     void open();
     int windowFactor(const SDL_Rect& desktop) const;
+    void watchForLoss();
     void wait(double seconds);
     void handle(const SDL_Event& event);
     void pushWindowKey(const std::string& key);
@@ -132,6 +135,7 @@ void WindowHost::open() {
     keyboard_.stop();
     offerShowingDrivers();
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    takeX11Errors();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         failToOpen();
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
@@ -154,6 +158,7 @@ void WindowHost::open() {
                                  screenWidth, screenHeight);
     if (texture_ == nullptr)
         failToOpen();
+    watchForLoss();
     SDL_ShowWindow(window_);
     SDL_ShowCursor(settings_.fullscreen ? SDL_DISABLE : SDL_ENABLE);
     SDL_DisplayMode mode{};
@@ -172,6 +177,16 @@ int WindowHost::windowFactor(const SDL_Rect& desktop) const {
     std::fprintf(stderr, "quelix: --scale %d does not fit the desktop (%d x %d); using %d\n",
                  *settings_.scale, desktop.w, desktop.h, fits);
     return fits;
+}
+
+// Taken after the renderer is made, since SDL may have made the window anew.
+void WindowHost::watchForLoss() {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window_, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11)
+        return;
+    watchX11Window(info.info.x11.display, info.info.x11.window);
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 }
 
 // While the window is open, pacing and waiting for tones keep it presenting, resizing
@@ -226,9 +241,13 @@ bool WindowHost::awaitKey() {
 
 void WindowHost::programEnding(int /*status*/) {
     audio_.close();
-    SDL_Quit();
+    // SDL's closing would wait forever for a reply on a connection that is gone.
+    if (!x11ConnectionLost())
+        SDL_Quit();
     keyboard_.stop();
     console_.finish();
+    if (const auto loss = x11LossReport())
+        std::fprintf(stderr, "quelix: %s\n", loss->c_str());
 }
 
 void WindowHost::serve(double deadline, bool untilKey) {
@@ -295,6 +314,9 @@ void WindowHost::handle(const SDL_Event& event) {
         case SDL_WINDOWEVENT:
             ++windowVersion_;
             break;
+        case SDL_SYSWMEVENT:
+            noteX11Event(event.syswm.msg->msg.x11.event);
+            break;
         default:
             break;
     }
@@ -320,6 +342,8 @@ std::uint64_t WindowHost::screenVersion() const {
 
 void WindowHost::present() {
     shownVersion_ = screenVersion();
+    if (x11WindowLost())
+        return;  // nowhere to show it
     if (inGraphicsMode()) {
         paintGraphics(image_);
     } else {

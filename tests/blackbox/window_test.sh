@@ -5,7 +5,8 @@
 # Alt+Enter is no key for the program, and one more key ends the run. Without a display
 # the run says so in one line and exits 1. A driver that shows nothing has no keyboard, so
 # no wait for a key holds the run. A scale larger than the desktop gives the largest that
-# fits.
+# fits. A window destroyed by another client, or its connection killed, ends the run with
+# status 1, one line, and the snapshot of the last whole frame.
 set -euo pipefail
 binary=$1
 close_window=$2
@@ -41,8 +42,10 @@ for driver in dummy offscreen; do
         fail "with SDL_VIDEODRIVER=$driver the run wrote: $(cat "$work/out" "$work/err")"
 done
 
+# Without -noreset the server starts anew when its last client leaves, and refuses the
+# next run's connection meanwhile.
 exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 2>"$work/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp -noreset 2>"$work/xvfb.log" &
 pids+=($!)
 exec 3>&-
 timeout 10 sh -c "until [ -s '$work/display' ]; do sleep 0.02; done" || fail "Xvfb did not start"
@@ -60,7 +63,7 @@ start() {
         [ -n "$window" ] && break
         sleep 0.05
     done
-    [ -n "$window" ] || fail "no window appeared"
+    [ -n "$window" ] || fail "no window appeared for $*: $(cat "$work/err")"
     xdotool windowfocus --sync "$window"
 }
 shot() {
@@ -97,6 +100,18 @@ expect_end() {
         fail "$what ended the program with status $status: $(cat "$work/err")"
     [ ! -s "$work/out" ] || fail "$what: the window run wrote to stdout"
     [ "$(cat "$work/err")" = "$expected_err" ] || fail "$what: stderr was: $(cat "$work/err")"
+}
+# The snapshot is the picture a headless run with the same seed draws in the number of
+# frames that the snapshot records: a whole frame, the last one.
+expect_last_frame() {
+    local frames
+    frames=$(identify -format '%[Frames]' "$work/snapshot.png")
+    [ "$frames" -gt 0 ] || fail "$1: the snapshot records $frames frames"
+    "$binary" --headless --seed "$2" --frames "$frames" --snapshot "$work/headless.png" \
+        </dev/null >/dev/null
+    [ "$(differing snapshot headless)" = 0 ] ||
+        fail "$1: the snapshot is not frame $frames of seed $2"
+    rm "$work/snapshot.png"
 }
 
 # Unpaced, the keys come only through the program's polls.
@@ -151,6 +166,33 @@ sleep 0.2
 kill -0 "$app" 2>/dev/null || fail "Alt+Enter reached the program as a key"
 xdotool keydown --window "$window" y  # the window is gone before a key release could come
 expect_end "a key on the information screen"
+xdotool keyup y  # else it repeats into the next window
+
+# Lost from outside: destroyed by another client, or its client killed (the connection
+# closed by the server), while running, and while frozen and unmapped as an iconified
+# window is, when nothing is drawn into it and only the destruction itself tells.
+destroyed="quelix: the window was destroyed by another program; to end the run, press a key or close the window"
+killed="quelix: the connection to the X display $DISPLAY was lost (the server ended or closed it); check the display, or use --headless to run without one"
+for state in running frozen-unmapped; do
+    for how in destroyed killed; do
+        start --seed 3 --snapshot "$work/snapshot.png"
+        sleep 0.3
+        if [ $state = frozen-unmapped ]; then
+            xdotool key --window "$window" space
+            sleep 0.2
+            xdotool windowunmap --sync "$window"
+            sleep 0.2
+        fi
+        if [ $how = destroyed ]; then
+            "$close_window" --destroy "$window"
+            expect_end "the window destroyed ($state)" 1 "$destroyed"
+        else
+            xdotool windowkill "$window"
+            expect_end "the connection killed ($state)" 1 "$killed"
+        fi
+        expect_last_frame "the window $how ($state)" 3
+    done
+done
 
 # A scale larger than the desktop: the largest that fits, and a line that says so.
 start --scale 16 --seed 7
