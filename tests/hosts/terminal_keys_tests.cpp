@@ -81,7 +81,9 @@ const Case cases[] = {
     {"\x1bOy", {"9"}},
     {"\x1bx", {extended(45)}},
     {"\x1bQ", {extended(16)}},
-    {"\x1b\x01", {"\x01"}},  // Ctrl+Alt+A is Ctrl+A, as in the window
+    {"\x1bP", {extended(25)}},  // not the start of a control string
+    {"\x1b]", {"]"}},           // nor this; Alt is ignored on ]
+    {"\x1b\x01", {"\x01"}},     // Ctrl+Alt+A is Ctrl+A, as in the window
     {"\x1b"
      "1",
      {"1"}},
