@@ -3,7 +3,6 @@
 #include <termkey.h>
 
 #include <charconv>
-#include <cstring>
 #include <stdexcept>
 
 #include "hosts/pc_keys.h"
@@ -37,6 +36,7 @@ std::string characterKey(const TermKeyKey& key) {
             return std::string(1, static_cast<char>(codePoint - 'a' + 1));
         if (codePoint >= '\\' && codePoint <= '_')  // Ctrl+\ ] ^ _ are 28 to 31 as on the PC
             return std::string(1, static_cast<char>(codePoint & 0x1F));
+        return {};  // no control code of its own
     }
     // An Escape before a letter is how terminals send Alt with it.
     if ((key.modifiers & TERMKEY_KEYMOD_ALT) != 0 && isAsciiLetter(codePoint))
@@ -109,6 +109,26 @@ std::string keyString(const TermKeyKey& key) {
     }
 }
 
+// The Linux console sends F1 to F5 as Escape [ [ and a letter A to E. Terminfo knows the
+// whole sequence, but when the letter comes in a later read, libtermkey has already taken
+// Escape [ [ as a sequence of its own; the letter is then joined to it here.
+bool isLinuxFunctionKeyStart(TermKey* termKey, const TermKeyKey& key) {
+    if (key.type != TERMKEY_TYPE_UNKNOWN_CSI)
+        return false;
+    long arguments[16];
+    std::size_t argumentCount = 16;
+    unsigned long command = 0;
+    return termkey_interpret_csi(termKey, &key, arguments, &argumentCount, &command) ==
+               TERMKEY_RES_KEY &&
+           argumentCount == 0 && command == '[';
+}
+
+int linuxFunctionKeyNumber(const TermKeyKey& key) {
+    const bool letter = key.type == TERMKEY_TYPE_UNICODE && key.modifiers == 0 &&
+                        key.code.codepoint >= 'A' && key.code.codepoint <= 'E';
+    return letter ? static_cast<int>(key.code.codepoint - 'A' + 1) : 0;
+}
+
 }  // namespace
 
 TerminalKeys::TerminalKeys(const std::string& term) {
@@ -130,16 +150,22 @@ TerminalKeys::~TerminalKeys() {
 }
 
 void TerminalKeys::push(std::string_view bytes) {
-    while (!bytes.empty()) {
-        const std::size_t taken = termkey_push_bytes(termKey, bytes.data(), bytes.size());
-        if (taken == 0 || taken == static_cast<std::size_t>(-1)) {
-            // The buffer is full of one unfinished sequence: take it as it stands.
-            decode(true);
-            continue;
-        }
-        bytes.remove_prefix(taken);
+    filter.filter(bytes, filtered);
+    pushFiltered();
+}
+
+void TerminalKeys::pushFiltered() {
+    std::string_view rest = filtered;
+    while (!rest.empty()) {
+        const std::size_t taken = termkey_push_bytes(termKey, rest.data(), rest.size());
+        // Filtered input leaves at most a few bytes of one key undecoded, so there is
+        // always room; were there none, the rest is dropped rather than spun on.
+        if (taken == 0 || taken == static_cast<std::size_t>(-1))
+            break;
+        rest.remove_prefix(taken);
         decode(false);
     }
+    filtered.clear();
 }
 
 std::string TerminalKeys::nextKey() {
@@ -160,6 +186,8 @@ int TerminalKeys::waitMilliseconds() const {
 }
 
 void TerminalKeys::force() {
+    filter.flush(filtered);
+    pushFiltered();
     decode(true);
 }
 
@@ -168,7 +196,20 @@ void TerminalKeys::decode(bool forced) {
     TermKeyResult result = TERMKEY_RES_NONE;
     while ((result = forced ? termkey_getkey_force(termKey, &key)
                             : termkey_getkey(termKey, &key)) == TERMKEY_RES_KEY) {
+        if (linuxFunctionKeyStarted) {
+            linuxFunctionKeyStarted = false;
+            if (const int number = linuxFunctionKeyNumber(key); number != 0) {
+                ready += functionKey(number);
+                continue;
+            }
+        }
+        if (isLinuxFunctionKeyStart(termKey, key)) {
+            linuxFunctionKeyStarted = true;
+            continue;
+        }
         ready += keyString(key);
     }
-    incomplete = result == TERMKEY_RES_AGAIN;
+    if (forced)
+        linuxFunctionKeyStarted = false;
+    incomplete = result == TERMKEY_RES_AGAIN || linuxFunctionKeyStarted;
 }

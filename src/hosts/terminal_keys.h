@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "hosts/sequence_filter.h"
+
 struct TermKey;
 
 // Turns bytes typed at a terminal into PC key strings. It reads nothing itself: the caller
@@ -24,7 +26,7 @@ class TerminalKeys {
     std::string nextKey();
 
     // True while bytes wait that may begin a longer sequence.
-    bool waiting() const { return incomplete; }
+    bool waiting() const { return incomplete || filter.holding(); }
 
     // How long to wait for the rest of such bytes before forcing them.
     int waitMilliseconds() const;
@@ -33,10 +35,14 @@ class TerminalKeys {
     void force();
 
   private:
+    void pushFiltered();
     void decode(bool forced);
 
     TermKey* termKey = nullptr;
-    std::string ready;  // decoded key strings back to back, from readyStart on
+    SequenceFilter filter;
+    std::string filtered;  // bytes through the filter, not yet handed to libtermkey
+    std::string ready;     // decoded key strings back to back, from readyStart on
     std::size_t readyStart = 0;
     bool incomplete = false;
+    bool linuxFunctionKeyStarted = false;  // Escape [ [ taken, its letter still to come
 };

@@ -81,7 +81,9 @@ const Case cases[] = {
     {"\x1bOy", {"9"}},
     {"\x1bx", {extended(45)}},
     {"\x1bQ", {extended(16)}},
-    {"\x1b\x01", {"\x01"}},  // Ctrl+Alt+A is Ctrl+A, as in the window
+    {"\x1bP", {extended(25)}},  // not the start of a control string
+    {"\x1b]", {"]"}},           // nor this; Alt is ignored on ]
+    {"\x1b\x01", {"\x01"}},     // Ctrl+Alt+A is Ctrl+A, as in the window
     {"\x1b"
      "1",
      {"1"}},
@@ -138,6 +140,17 @@ TEST(TerminalKeys, TheLinuxConsoleFunctionKeysComeFromTerminfo) {
     };
     for (const Case& c : linuxKeys)
         expectDecodes("linux", c);
+
+    // Split before its letter, too.
+    TerminalKeys keys("linux");
+    keys.push("\x1b[[");
+    EXPECT_TRUE(keys.waiting());
+    keys.push("B");
+    EXPECT_EQ(takeKeys(keys), Keys{extended(60)});
+    keys.push("\x1b[[");
+    keys.force();
+    keys.push("B");
+    EXPECT_EQ(takeKeys(keys), Keys{"B"});
 }
 
 TEST(TerminalKeys, WithoutTerminfoKeysTheCommonSequencesStillDecode) {
@@ -166,8 +179,8 @@ TEST(TerminalKeys, EveryControlAndAltLetter) {
             EXPECT_EQ(takeKeys(keys), expected) << r.row[i];
             const char upper = static_cast<char>(r.row[i] - 'a' + 'A');
             keys.push(std::string("\x1b") + upper);
-            // Escape O and Escape P also begin SS3 and DCS sequences: they wait for the pause.
-            EXPECT_EQ(keys.waiting(), upper == 'O' || upper == 'P') << upper;
+            // Escape O also begins SS3 sequences: it waits for the pause.
+            EXPECT_EQ(keys.waiting(), upper == 'O') << upper;
             keys.force();
             EXPECT_EQ(takeKeys(keys), expected) << r.row[i] << " with Shift";
         }
@@ -201,6 +214,14 @@ TEST(TerminalKeys, AnEscapeWaitsForThePauseThenIsEscape) {
     // A letter after the pause is a key of its own, not Alt with it.
     keys.push("x");
     EXPECT_EQ(takeKeys(keys), Keys{"x"});
+
+    // Two Escapes are two keys, also when a letter follows at once.
+    keys.push("\x1b\x1b");
+    EXPECT_TRUE(keys.waiting());
+    keys.force();
+    EXPECT_EQ(takeKeys(keys), (Keys{"\x1b", "\x1b"}));
+    keys.push("\x1b\x1bx");
+    EXPECT_EQ(takeKeys(keys), (Keys{"\x1b", extended(45)}));
 }
 
 TEST(TerminalKeys, AnUnfinishedSequenceWaitsUntilItsRestArrives) {
@@ -222,14 +243,30 @@ TEST(TerminalKeys, MoreBytesThanTheDecoderHoldsAreAllDecoded) {
     EXPECT_EQ(takeKeys(keys), Keys(1000, extended(72)));
 }
 
-TEST(TerminalKeys, AnUnfinishedSequenceLongerThanTheDecoderHoldsIsTakenAsTyped) {
+TEST(TerminalKeys, SequencesNoKeySendsAreDroppedWholeAndTheNextKeyStillCounts) {
+    const std::string dropped[] = {
+        "\x1b[-A",                              // an intermediate byte
+        "\x1b[?1;2c",                           // a terminal's reply
+        "\x1b[<0;1;1M",                         // a mouse report
+        "\x1b[1;;5A",                           // a missing parameter
+        "\x1b[27~",                             // other modifiers without their character
+        "\x1b[u",                               // a character key without its character
+        "\x1b[" + std::string(300, '1') + "A",  // longer than any key's
+    };
+    for (const std::string& bytes : dropped) {
+        TerminalKeys keys("xterm");
+        keys.push(bytes + "x");
+        EXPECT_EQ(takeKeys(keys), Keys{"x"}) << shown({bytes});
+        EXPECT_FALSE(keys.waiting());
+    }
+}
+
+TEST(TerminalKeys, OnlyWhereACharacterStartsIsAC1ControlDropped) {
     TerminalKeys keys("xterm");
-    keys.push("\x1b[" + std::string(300, '1') + "\x1b[A");
-    Keys expected{"["};
-    expected.insert(expected.end(), 300, "1");
-    expected.push_back(extended(72));
-    EXPECT_EQ(takeKeys(keys), expected);
-    EXPECT_FALSE(keys.waiting());
+    keys.push("\x9b-A");  // 0x9B alone would begin a CSI sequence
+    EXPECT_EQ(takeKeys(keys), (Keys{"-", "A"}));
+    keys.push("\xE2\x95\x9B-");  // inside a character it is part of it: ╛, then -
+    EXPECT_EQ(takeKeys(keys), (Keys{"\xBE", "-"}));
 }
 
 }  // namespace
