@@ -1,6 +1,18 @@
 #!/usr/bin/env bash
-# Builds Quelix if needed and runs it with the given arguments.
+# Builds Quelix if needed and runs it with the given arguments; `./run.sh --package`
+# builds the Debian package instead.
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
+if [ "${1:-}" = --package ]; then
+    QUELIX_PACKAGE=1 source "$root/scripts/setup.sh"
+    cd "$root/build"
+    if ! cpack -G DEB >cpack.log 2>&1; then
+        cat cpack.log >&2
+        exit 1
+    fi
+    deb=$(basename "$(ls quelix_*.deb)")
+    echo "Built build/$deb; install it with: sudo apt install ./build/$deb"
+    exit 0
+fi
 source "$root/scripts/setup.sh"
 exec "$root/build/quelix" "$@"

@@ -5,10 +5,14 @@
 set -euo pipefail
 
 tests=${QUELIX_TESTS:-0}
-packages=(cmake ninja-build g++ pkg-config libpng-dev libsdl2-dev libx11-dev libtermkey-dev
+packages=(cmake ninja-build g++ pkg-config scdoc libpng-dev libsdl2-dev libx11-dev libtermkey-dev
           libncurses-dev ncurses-base xfonts-terminus pcf2bdf)
 if [ "$tests" = 1 ]; then
-    packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool imagemagick tmux sox)
+    packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool imagemagick tmux sox
+               lintian dpkg-dev man-db)
+fi
+if [ "${QUELIX_PACKAGE:-0}" = 1 ]; then
+    packages+=(dpkg-dev)  # the package's library dependencies
 fi
 
 missing=()
@@ -28,16 +32,25 @@ build="$root/build"
 generator=()
 command -v ninja >/dev/null && generator=(-G Ninja)
 configured_tests=$(sed -n 's/^BUILD_TESTING:BOOL=//p' "$build/CMakeCache.txt" 2>/dev/null || true)
+# The build tool speaks only when there is work; its set-up output only when it fails.
+configure() {
+    if ! cmake "$@" >"$root/build.configure.log" 2>&1; then
+        cat "$root/build.configure.log" >&2
+        exit 1
+    fi
+    rm -f "$root/build.configure.log"
+}
 if [ -z "$configured_tests" ]; then
     testing=OFF
     [ "$tests" = 1 ] && testing=ON
-    cmake -S "$root" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release \
-        -DBUILD_TESTING="$testing" >&2
+    echo "Building Quelix in build/ ..." >&2
+    configure -S "$root" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release \
+        -DBUILD_TESTING="$testing"
 elif [ "$tests" = 1 ] && [ "$configured_tests" != ON ]; then
-    cmake -S "$root" -B "$build" -DBUILD_TESTING=ON >&2
+    configure -S "$root" -B "$build" -DBUILD_TESTING=ON
 fi
 if [ "$tests" = 1 ]; then
     cmake --build "$build" --parallel >&2
-else
+elif ! cmake --build "$build" --target quelix -- -n 2>/dev/null | grep -q 'no work to do'; then
     cmake --build "$build" --parallel --target quelix >&2
 fi

@@ -59,7 +59,8 @@ int main(int argc, char** argv) {
     if (port.help)
         return printAndExit(portUsage());
     if (port.version)
-        return printAndExit(std::string("quelix ") + quelixVersion + "\n");
+        return printAndExit(std::string("quelix ") + quelixVersion +
+                            "\nfeatures: " + quelixFeatures + "\n");
 
     if (port.snapshot) {
         if (const auto refusal = snapshotRefusal(*port.snapshot)) {

@@ -126,7 +126,9 @@ TEST_F(Binary, HelpAndVersion) {
     EXPECT_NE(help.out.find("quelix '/?'"), std::string::npos);
     const Result version = run("--version");
     EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out, "quelix 1.1\n");
+    EXPECT_EQ(version.out.rfind("quelix 1.1\nfeatures: window and sound (SDL 2.", 0), 0U)
+        << version.out;
+    EXPECT_NE(version.out.find("terminal keys (libtermkey"), std::string::npos) << version.out;
 }
 
 // The outcome at each kind of snapshot destination, from a copy of the program so that

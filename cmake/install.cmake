@@ -1,0 +1,50 @@
+# What `cmake --install` puts where, and the Debian package CPack makes of it
+# (cpack -G DEB in the build folder, or ./run.sh --package).
+include(GNUInstallDirs)
+
+# The manual page, from its scdoc source, compressed as Debian keeps manuals.
+find_program(SCDOC scdoc REQUIRED)
+set(MANUAL ${CMAKE_CURRENT_BINARY_DIR}/quelix.6.gz)
+add_custom_command(
+    OUTPUT ${MANUAL}
+    COMMAND sh -c "${SCDOC} < '${PROJECT_SOURCE_DIR}/docs/quelix.6.scd' | gzip -9n > '${MANUAL}'"
+    DEPENDS ${PROJECT_SOURCE_DIR}/docs/quelix.6.scd
+    COMMENT "Making the manual page"
+    VERBATIM)
+set(CHANGELOG ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz)
+add_custom_command(
+    OUTPUT ${CHANGELOG}
+    COMMAND sh -c "gzip -9n < '${PROJECT_SOURCE_DIR}/data/changelog' > '${CHANGELOG}'"
+    DEPENDS ${PROJECT_SOURCE_DIR}/data/changelog
+    VERBATIM)
+add_custom_target(quelix_documents ALL DEPENDS ${MANUAL} ${CHANGELOG})
+
+install(TARGETS quelix RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${MANUAL} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+install(FILES data/quelix.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+foreach(size 48 128 256)
+    install(FILES data/icons/${size}/quelix.png
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+endforeach()
+install(FILES data/completion/quelix
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
+install(FILES data/copyright tools/font/OFL.txt ${CHANGELOG}
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME quelix)
+set(CPACK_PACKAGE_VENDOR "The Quelix developers")
+set(CPACK_PACKAGE_CONTACT "The Quelix developers <developers@quelix.org>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "drifting line patterns on a 16-colour screen")
+set(CPACK_PACKAGE_DESCRIPTION "A closed figure of 3 to 32 drifting lines bounces off the
+edges of a 640 x 480, 16-colour screen. Each line is erased and redrawn while
+its far end has not yet moved, so the erasures miss and the remnants of old
+lines build the picture. It runs in a window or full screen, with a tone at
+every bounce, or headless to render pictures.")
+set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+include(CPack)

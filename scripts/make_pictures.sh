@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Renders the README's gallery (docs/gallery/pictures.txt) and the desktop icons with the
+# program itself. Run it after a change that alters pictures; tests check the gallery.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/scripts/setup.sh"
+gallery="$root/docs/gallery"
+while read -r name arguments; do
+    [ -z "$name" ] || [ "${name:0:1}" = "#" ] && continue
+    # shellcheck disable=SC2086 # the arguments are words
+    "$root/build/quelix" --headless $arguments --snapshot "$gallery/$name" </dev/null >/dev/null
+    echo "made docs/gallery/$name" >&2
+done <"$gallery/pictures.txt"
+
+# The icon: the middle of a picture, square, at each size of the hicolor theme.
+command -v convert >/dev/null || { echo "the icons need ImageMagick (apt install imagemagick)" >&2; exit 1; }
+for size in 48 128 256; do
+    mkdir -p "$root/data/icons/$size"
+    convert "$gallery/shifting.png" -gravity center -crop 360x360+0+0 +repage \
+        -filter box -resize "${size}x$size" PNG24:"$root/data/icons/$size/quelix.png"
+done
+echo "made data/icons" >&2
