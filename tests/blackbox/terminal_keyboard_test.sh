@@ -78,8 +78,9 @@ kill -TERM "$(pid)"
 expectEnd 143 "SIGTERM during the animation"
 [ -s "$work/term.png" ] || fail "SIGTERM lost the picture"
 
-# SIGTERM and SIGHUP during the information screen's wait.
-for signal in TERM HUP; do
+# SIGTERM and SIGHUP during the information screen's wait; SIGQUIT ends at once and a
+# crash dies by its signal (the shell reports 128 + its number), the terminal restored.
+for signal in TERM HUP QUIT SEGV; do
     start "'$binary' '/?'"
     waitFor SPACEBAR screen
     kill -$signal "$(pid)"
