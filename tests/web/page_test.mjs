@@ -1,13 +1,13 @@
 // The page in a real browser, against the desktop build run headless.
 // Environment: QUELIX_BINARY (the desktop build), QUELIX_SITE (the built page's folder).
 import assert from 'node:assert/strict';
-import {execFileSync, spawn} from 'node:child_process';
+import {execFileSync} from 'node:child_process';
 import {mkdtempSync, readFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 import {after, before, test} from 'node:test';
 import zlib from 'node:zlib';
-import puppeteer from 'puppeteer-core';
+import {launchBrowser, serve} from './browser.mjs';
 
 const binary = process.env.QUELIX_BINARY;
 const site = process.env.QUELIX_SITE;
@@ -16,19 +16,8 @@ let origin;
 let browser;
 
 before(async () => {
-  server = spawn('python3', ['-u', '-m', 'http.server', '--bind', '127.0.0.1', '0'],
-                 {cwd: site, stdio: ['ignore', 'pipe', 'ignore']});
-  origin = await new Promise((resolve, reject) => {
-    server.stdout.on('data', data => {
-      const port = /port (\d+)/.exec(data.toString());
-      if (port) resolve(`http://127.0.0.1:${port[1]}`);
-    });
-    server.on('exit', () => reject(new Error('the static server did not start')));
-  });
-  browser = await puppeteer.launch({
-    executablePath: '/usr/bin/chromium-headless-shell',
-    args: process.getuid() === 0 ? ['--no-sandbox'] : [],
-  });
+  ({server, origin} = await serve(site));
+  browser = await launchBrowser();
 });
 
 after(async () => {
@@ -38,8 +27,9 @@ after(async () => {
 
 // Opens the page with the address's settings; every console error or page error fails
 // the test that made it.
-async function openPage(query) {
+async function openPage(query, beforeLoad = () => {}) {
   const page = await browser.newPage();
+  await page.evaluateOnNewDocument(beforeLoad);
   await page.setViewport({width: 800, height: 640});
   page.problems = [];
   page.on('console', m => m.type() === 'error' && page.problems.push(m.text()));
@@ -126,6 +116,7 @@ test('a key ends the animation; the information screen shows in its colours; a k
   await waitFor(page, () => window.quelix.firstFrameMs !== null);
   await page.keyboard.press('x');
   await webSnapshot(page);
+  assert.equal(await page.$eval('#save', e => e.disabled), false, '"Save picture" offers the snapshot');
   await waitFor(page, () => {
     const pixels = document.getElementById('screen').getContext('2d').getImageData(0, 0, 640, 480).data;
     return pixels.some((v, i) => i % 4 === 0 && v === 255 && pixels[i + 1] === 85 && pixels[i + 2] === 85);
@@ -158,5 +149,12 @@ test('an address\'s bad option is reported as text, as on the command line', asy
   assert.equal(await page.evaluate(() => window.quelix.status), 2);
   assert.match(await page.$eval('#message', e => e.textContent), /^quelix: --seed expects .*/);
   assert.equal(await page.$('#injected'), null);
+  await closePage(page);
+});
+
+test('a browser without WebAssembly gets one clear sentence', async () => {
+  const page = await openPage('', () => delete window.WebAssembly);
+  assert.equal(await page.$eval('#message', e => e.textContent),
+               'Quelix needs a browser with WebAssembly, and this one has none.');
   await closePage(page);
 });
