@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "hosts/indexed_png.h"
 #include "hosts/screen_image.h"
