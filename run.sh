@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds Quelix if needed and runs it with the given arguments; `./run.sh --package`
-# builds the Debian package instead.
+# builds the Debian package instead, and `./run.sh --web` builds and serves the page.
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
+[ "${1:-}" = --web ] && exec "$root/scripts/serve_web.sh"
 if [ "${1:-}" = --package ]; then
     QUELIX_PACKAGE=1 source "$root/scripts/setup.sh"
     cd "$root/build"

@@ -10,24 +10,18 @@ packages=(cmake ninja-build g++ pkg-config scdoc libpng-dev libsdl2-dev libx11-d
 if [ "$tests" = 1 ]; then
     packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool imagemagick tmux sox
                lintian dpkg-dev man-db)
+    # The page in a real browser (tests/web).
+    packages+=(emscripten chromium-headless-shell python3)
+    command -v npm >/dev/null || packages+=(npm)
 fi
 if [ "${QUELIX_PACKAGE:-0}" = 1 ]; then
     packages+=(dpkg-dev)  # the package's library dependencies
 fi
 
-missing=()
-for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-    echo "Installing: ${missing[*]}" >&2
-    sudo_cmd=()
-    [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
-    "${sudo_cmd[@]}" apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq "${missing[@]}" >&2
-fi
-
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+source "$root/scripts/install_packages.sh"
+installPackages "${packages[@]}"
+
 build="$root/build"
 generator=()
 command -v ninja >/dev/null && generator=(-G Ninja)

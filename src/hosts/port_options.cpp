@@ -1,6 +1,7 @@
 #include "hosts/port_options.h"
 
-#include <charconv>
+#include <algorithm>
+#include <cstdlib>
 #include <string_view>
 
 #include "hosts/printable.h"
@@ -27,10 +28,15 @@ std::optional<std::uint64_t> wholeNumber(std::string_view text, std::uint64_t ma
 std::optional<double> speedValue(std::string_view text) {
     if (text == "max")
         return 0.0;
-    double value = 0;
-    const char* end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, value, std::chars_format::fixed);
-    if (error != std::errc{} || stop != end || !(value >= 0.01 && value <= 100))
+    // Digits with at most one point: no sign, exponent or blank, which strtod would take.
+    // The program never changes the C locale, so the point is '.'.
+    const auto digits =
+        std::count_if(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    const auto points = std::count(text.begin(), text.end(), '.');
+    if (digits == 0 || points > 1 || digits + points != static_cast<std::ptrdiff_t>(text.size()))
+        return std::nullopt;
+    const double value = std::strtod(std::string(text).c_str(), nullptr);
+    if (!(value >= 0.01 && value <= 100))
         return std::nullopt;
     return value;
 }

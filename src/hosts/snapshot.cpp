@@ -4,13 +4,8 @@
 
 #include "hosts/output_file.h"
 #include "hosts/printable.h"
-#include "platform/cp437.h"
 #include "platform/display.h"
-#include "platform/frames.h"
 #include "platform/program_end.h"
-#include "platform/random.h"
-#include "platform/tail.h"
-#include "version.h"
 
 namespace {
 
@@ -80,26 +75,7 @@ std::string encode(OutputFile& file, const TextChunks& text) {
     return w.error;
 }
 
-// Text chunks hold printable Latin-1; anything else becomes '?'.
-std::string latin1(std::string_view cp437) {
-    std::string text;
-    for (char c : cp437) {
-        const char32_t codePoint = cp437CodePoint(static_cast<unsigned char>(c));
-        const bool printable =
-            (codePoint >= 0x20 && codePoint < 0x7F) || (codePoint >= 0xA0 && codePoint <= 0xFF);
-        text += printable ? static_cast<char>(codePoint) : '?';
-    }
-    return text;
-}
-
 }  // namespace
-
-TextChunks runDescription() {
-    return {{"Software", std::string("quelix ") + quelixVersion},
-            {"Seed", std::to_string(randomSeed())},
-            {"Frames", std::to_string(framesRun())},
-            {"Command tail", latin1(commandTail())}};
-}
 
 std::optional<std::string> snapshotRefusal(const std::string& path) {
     const OutputPlan plan = planOutput(path);
