@@ -8,7 +8,8 @@ tests=${QUELIX_TESTS:-0}
 packages=(cmake ninja-build g++ pkg-config libpng-dev libsdl2-dev libx11-dev libtermkey-dev
           libncurses-dev ncurses-base xfonts-terminus pcf2bdf)
 if [ "$tests" = 1 ]; then
-    packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool imagemagick tmux sox)
+    packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool imagemagick tmux sox
+               clang libclang-rt-14-dev)
 fi
 
 missing=()
@@ -24,7 +25,7 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-build="$root/build"
+build=${QUELIX_BUILD:-$root/build}  # a build folder of its own, with QUELIX_CMAKE_ARGS
 generator=()
 command -v ninja >/dev/null && generator=(-G Ninja)
 configured_tests=$(sed -n 's/^BUILD_TESTING:BOOL=//p' "$build/CMakeCache.txt" 2>/dev/null || true)
@@ -32,7 +33,7 @@ if [ -z "$configured_tests" ]; then
     testing=OFF
     [ "$tests" = 1 ] && testing=ON
     cmake -S "$root" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release \
-        -DBUILD_TESTING="$testing" >&2
+        -DBUILD_TESTING="$testing" ${QUELIX_CMAKE_ARGS:-} >&2
 elif [ "$tests" = 1 ] && [ "$configured_tests" != ON ]; then
     cmake -S "$root" -B "$build" -DBUILD_TESTING=ON >&2
 fi
