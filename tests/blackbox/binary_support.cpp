@@ -34,6 +34,7 @@ Result runArguments(const std::vector<std::string>& arguments) {
     std::vector<std::string> command = {"timeout", "60", binary};
     command.insert(command.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
+    argv.reserve(command.size() + 1);
     for (std::string& word : command)
         argv.push_back(word.data());
     argv.push_back(nullptr);
