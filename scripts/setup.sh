@@ -9,7 +9,7 @@ packages=(cmake ninja-build g++ pkg-config scdoc libpng-dev libsdl2-dev libx11-d
           libncurses-dev ncurses-base xfonts-terminus pcf2bdf)
 if [ "$tests" = 1 ]; then
     packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool imagemagick tmux sox
-               lintian dpkg-dev man-db)
+               lintian dpkg-dev man-db clang libclang-rt-14-dev)
     # The page in a real browser (tests/web).
     packages+=(emscripten chromium-headless-shell python3)
     command -v npm >/dev/null || packages+=(npm)
@@ -22,7 +22,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 source "$root/scripts/install_packages.sh"
 installPackages "${packages[@]}"
 
-build="$root/build"
+build=${QUELIX_BUILD:-$root/build}  # a build folder of its own, with QUELIX_CMAKE_ARGS
 generator=()
 command -v ninja >/dev/null && generator=(-G Ninja)
 configured_tests=$(sed -n 's/^BUILD_TESTING:BOOL=//p' "$build/CMakeCache.txt" 2>/dev/null || true)
@@ -37,9 +37,9 @@ configure() {
 if [ -z "$configured_tests" ]; then
     testing=OFF
     [ "$tests" = 1 ] && testing=ON
-    echo "Building Quelix in build/ ..." >&2
+    echo "Building Quelix in ${build#"$root"/}/ ..." >&2
     configure -S "$root" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release \
-        -DBUILD_TESTING="$testing"
+        -DBUILD_TESTING="$testing" ${QUELIX_CMAKE_ARGS:-}
 elif [ "$tests" = 1 ] && [ "$configured_tests" != ON ]; then
     configure -S "$root" -B "$build" -DBUILD_TESTING=ON
 fi

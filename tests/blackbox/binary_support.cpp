@@ -1,6 +1,9 @@
 #include "blackbox/binary_support.h"
 
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -25,6 +28,37 @@ const bool audioDriverChosen = setenv("SDL_AUDIODRIVER", "dummy", 0) == 0;
 
 Result run(const std::string& arguments) {
     return shell("timeout 60 " + binary + " " + arguments + " </dev/null");
+}
+
+Result runArguments(const std::vector<std::string>& arguments) {
+    std::vector<std::string> command = {"timeout", "60", binary};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    argv.reserve(command.size() + 1);
+    for (std::string& word : command)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+
+    FILE* output = std::tmpfile();
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&files, fileno(output), 1);
+    posix_spawn_file_actions_adddup2(&files, fileno(output), 2);
+    pid_t pid = -1;
+    Result result{-1, {}};
+    int status = 0;
+    if (posix_spawnp(&pid, "timeout", &files, nullptr, argv.data(), environ) == 0 &&
+        waitpid(pid, &status, 0) == pid && WIFEXITED(status)) {
+        result.status = WEXITSTATUS(status);
+    }
+    posix_spawn_file_actions_destroy(&files);
+    std::rewind(output);
+    std::array<char, 4096> chunk{};
+    while (const std::size_t n = std::fread(chunk.data(), 1, chunk.size(), output))
+        result.out.append(chunk.data(), n);
+    std::fclose(output);
+    return result;
 }
 
 Picture readPng(const std::string& path) {

@@ -23,6 +23,10 @@ extern const std::string binary;
 // its time limit rather than stopping the suite.
 Result run(const std::string& arguments);
 
+// The program with these arguments exactly, passed as they are with no shell between (a
+// shell's command line could not hold the longest), standard input not a terminal.
+Result runArguments(const std::vector<std::string>& arguments);
+
 struct Picture {
     std::uint32_t width = 0, height = 0;
     int bitDepth = 0, colorType = 0;

@@ -62,6 +62,10 @@ TEST_F(Binary, AReaderThatWentAwayEndsTheRunQuietlyWithItsOwnStatus) {
 // run ends by the loader's refusal, by the program's one-line report, or normally; never
 // by an uncaught exception.
 TEST_F(Binary, RunningOutOfMemoryIsAReportNotACrash) {
+#ifdef QUELIX_SANITIZED
+    GTEST_SKIP() << "AddressSanitizer reserves terabytes of shadow memory and fails by itself "
+                    "under an address space limit, before the program runs";
+#endif
     const std::string tail = "$(for i in $(seq 15); do printf '%0120000d ' 0; done)";
     bool reported = false;
     for (int megabytes = 16; megabytes <= 48; megabytes += 2) {

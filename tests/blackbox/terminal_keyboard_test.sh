@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The terminal as the keyboard of a headless run, and every way out leaving it as found:
-# keys that freeze and end the animation, signals during the animation and the wait,
+# keys that freeze and end the animation, signals at every moment of a run,
 # Ctrl+Z and fg, and output that goes elsewhere than the terminal.
 set -euo pipefail
 binary=$1
@@ -12,7 +12,7 @@ cleanup() {
 }
 trap cleanup EXIT
 fail() {
-    echo "FAIL: $*" >&2
+    echo "FAIL: $*" >&2; for p in $(pgrep -f "^$binary"); do grep -E "Sig|State" /proc/$p/status; done >&2
     tmux -L "$socket" capture-pane -p -t t >&2 || true
     exit 1
 }
@@ -71,16 +71,37 @@ waitFor SPACEBAR screen
 keys Enter
 expectEnd 0 "an arrow key"
 
-# SIGTERM mid-animation: the picture of a whole frame, then 143.
-start "'$binary' --headless --snapshot '$work/term.png' /L5"
-sleep 0.5
-kill -TERM "$(pid)"
-expectEnd 143 "SIGTERM during the animation"
-[ -s "$work/term.png" ] || fail "SIGTERM lost the picture"
+# SIGINT, SIGTERM and SIGHUP at start-up, during the animation, while frozen and during
+# the information screen's wait: 128 + the signal, the terminal as found, and the picture
+# either whole or, when the signal came before the graphics screen, not there at all.
+wholePicture() { [ "$(identify -format '%w %h' "$1" 2>/dev/null)" = "640 480" ]; }
+for signal in INT TERM HUP; do
+    for moment in start-up animation frozen information; do
+        what="SIG$signal at $moment"
+        rm -rf "$work/shot"; mkdir "$work/shot"
+        start "'$binary' --headless --snapshot '$work/shot/out.png' /L5 /M"
+        case $moment in
+            start-up) ;;
+            animation) sleep 0.5 ;;
+            frozen) sleep 0.5; keys Space; sleep 0.3 ;;
+            information) sleep 0.3; keys q; waitFor SPACEBAR screen ;;
+        esac
+        for _ in $(seq 200); do pgrep -n -f "^$binary" >/dev/null && break; sleep 0.005; done
+        kill -$signal "$(pid)"
+        expectEnd $((128 + $(kill -l $signal))) "$what"
+        left=$(ls -A "$work/shot")
+        if [ $moment = start-up ]; then
+            [ -z "$left" ] || { [ "$left" = out.png ] && wholePicture "$work/shot/out.png"; } ||
+                fail "$what left $left"
+        else
+            [ "$left" = out.png ] && wholePicture "$work/shot/out.png" || fail "$what left '$left'"
+        fi
+    done
+done
 
-# SIGTERM and SIGHUP during the information screen's wait; SIGQUIT ends at once and a
-# crash dies by its signal (the shell reports 128 + its number), the terminal restored.
-for signal in TERM HUP QUIT SEGV; do
+# SIGQUIT ends the wait at once and a crash dies by its signal (the shell reports 128 + its
+# number); the terminal is restored either way.
+for signal in QUIT SEGV; do
     start "'$binary' '/?'"
     waitFor SPACEBAR screen
     kill -$signal "$(pid)"
