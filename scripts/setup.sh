@@ -3,10 +3,10 @@
 # builds Release into build/. Sourced by run.sh and test.sh.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ pkg-config libpng-dev libsdl2-dev
+packages=(cmake ninja-build g++ pkg-config libgif-dev libpng-dev libsdl2-dev
           libx11-dev libgtest-dev libgmock-dev libbenchmark-dev xfonts-terminus pcf2bdf)
 if [ "${QUELIX_TEST_TOOLS:-0}" = 1 ]; then
-    packages+=(xvfb xdotool imagemagick tmux sox)
+    packages+=(xvfb xdotool imagemagick tmux sox gifsicle python3-pil)
 fi
 
 missing=()
