@@ -42,20 +42,20 @@ int main(int argc, char** argv) {
     setCommandArguments(std::vector<std::string>(argv + 3, argv + argc));
     loadColorTable();
     parseSwitches(options());
-    setGraphicsMode();
-    resetPaletteFromTable();
-    allocateFigure(options().lineCount);
-    initFigure();
-    if (!options().varyColors)
-        options().multicolor = flagFalse;
-
     std::FILE* file = std::fopen(argv[1], "wb");
     if (file == nullptr) {
         std::perror(argv[1]);
         return 1;
     }
+    // The recording starts as the graphics screen is entered, as a host would start it.
+    setGraphicsMode();
     GifRecorder recorder(file);
     std::string error = recorder.sample(framebuffer(), palette(), machineTime());
+    resetPaletteFromTable();
+    allocateFigure(options().lineCount);
+    initFigure();
+    if (!options().varyColors)
+        options().multicolor = flagFalse;
     for (long frame = 0; frame < frames && error.empty(); ++frame) {
         for (std::int16_t i = 1; i <= options().lineCount; ++i)
             stepVertex(i);

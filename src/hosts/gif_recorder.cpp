@@ -131,13 +131,13 @@ void GifRecorder::writePending(std::int64_t endCentiseconds) {
     anythingShown_ = true;
 }
 
-bool GifRecorder::changed(std::size_t i) const {
-    return !anythingShown_ || shown_.colorAt(i) != pending_.colorAt(i);
-}
-
 // Unchanged pixels inside the area are stored as a transparent index when the table has
 // one to spare, so that only what moved is drawn.
 void GifRecorder::writePicture(const Rectangle& area, int delayCentiseconds) {
+    const bool samePalette = shown_.palette == pending_.palette;
+    const auto changed = [&](std::size_t i) {
+        return !anythingShown_ || colorChanged(shown_, pending_, i, samePalette);
+    };
     AttributeSet changedAttributes = 0;
     AttributeSet allAttributes = 0;
     bool anyUnchanged = false;

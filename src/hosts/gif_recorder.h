@@ -37,7 +37,6 @@ class GifRecorder {
     void writePending(std::int64_t endCentiseconds);
     void writePicture(const Rectangle& area, int delayCentiseconds);
     void writeUnchangedPicture(int delayCentiseconds);
-    bool changed(std::size_t i) const;
 
     GifStream stream_;
     int framesPerSecond_;

@@ -20,17 +20,14 @@ Rectangle changedRectangle(const Screen& before, const Screen& after) {
         if (samePalette && std::memcmp(&before.pixels[row], &after.pixels[row], screenWidth) == 0) {
             continue;
         }
-        int first = -1;
-        int last = -1;
-        for (int x = 0; x < screenWidth; ++x) {
-            if (before.colorAt(row + x) != after.colorAt(row + x)) {
-                if (first < 0)
-                    first = x;
-                last = x;
-            }
-        }
-        if (first < 0)
+        int first = 0;
+        while (first < screenWidth && !colorChanged(before, after, row + first, samePalette))
+            ++first;
+        if (first == screenWidth)
             continue;
+        int last = screenWidth - 1;
+        while (!colorChanged(before, after, row + last, samePalette))
+            --last;
         if (top < 0)
             top = y;
         bottom = y;

@@ -23,6 +23,14 @@ struct Rectangle {
     bool empty() const { return width == 0; }
 };
 
+// Whether a pixel shows another colour; with one palette, equal attributes need no look-up.
+inline bool colorChanged(const Screen& before, const Screen& after, std::size_t i,
+                         bool samePalette) {
+    if (samePalette && before.pixels[i] == after.pixels[i])
+        return false;
+    return before.colorAt(i) != after.colorAt(i);
+}
+
 // The smallest rectangle holding every pixel whose colour differs between the screens; empty
 // when they look the same. Colours are compared, not attributes, so a palette change counts
 // wherever it shows.
