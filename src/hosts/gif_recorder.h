@@ -46,8 +46,8 @@ class GifRecorder {
     std::int64_t pendingSlot_ = 0;  // samples are numbered from 0 at the start
     std::int64_t lastSampledSlot_ = 0;
     PaletteTable globalColors_{};
-    Screen shown_;     // what a viewer sees once every written picture is drawn
-    Screen pending_;   // the next picture, held until its length is known
-    Screen incoming_;  // the sample being looked at
+    ScreenPicture shown_;     // what a viewer sees once every written picture is drawn
+    ScreenPicture pending_;   // the next picture, held until its length is known
+    ScreenPicture incoming_;  // the sample being looked at
     std::string error_;
 };

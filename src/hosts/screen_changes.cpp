@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
-void Screen::copyFrom(const std::uint8_t* attributes, const PaletteTable& colors) {
+void ScreenPicture::copyFrom(const std::uint8_t* attributes, const PaletteTable& colors) {
     std::memcpy(pixels.data(), attributes, pixelCount);
     palette = colors;
 }
 
-Rectangle changedRectangle(const Screen& before, const Screen& after) {
+Rectangle changedRectangle(const ScreenPicture& before, const ScreenPicture& after) {
     const bool samePalette = before.palette == after.palette;
     int left = screenWidth;
     int right = -1;

@@ -6,7 +6,7 @@
 #include "platform/display.h"
 
 // A whole graphics screen as a picture: attributes row by row and the palette they show in.
-struct Screen {
+struct ScreenPicture {
     std::vector<std::uint8_t> pixels = std::vector<std::uint8_t>(pixelCount);
     PaletteTable palette{};
 
@@ -24,7 +24,7 @@ struct Rectangle {
 };
 
 // Whether a pixel shows another colour; with one palette, equal attributes need no look-up.
-inline bool colorChanged(const Screen& before, const Screen& after, std::size_t i,
+inline bool colorChanged(const ScreenPicture& before, const ScreenPicture& after, std::size_t i,
                          bool samePalette) {
     if (samePalette && before.pixels[i] == after.pixels[i])
         return false;
@@ -34,4 +34,4 @@ inline bool colorChanged(const Screen& before, const Screen& after, std::size_t 
 // The smallest rectangle holding every pixel whose colour differs between the screens; empty
 // when they look the same. Colours are compared, not attributes, so a palette change counts
 // wherever it shows.
-Rectangle changedRectangle(const Screen& before, const Screen& after);
+Rectangle changedRectangle(const ScreenPicture& before, const ScreenPicture& after);

@@ -36,7 +36,7 @@ std::uint32_t rgb(PaletteColor c) {
                                       eightBitComponent(blueOf(c)));
 }
 
-Canvas canvasOf(const Screen& screen) {
+Canvas canvasOf(const ScreenPicture& screen) {
     Canvas canvas(pixelCount);
     for (std::size_t i = 0; i < pixelCount; ++i)
         canvas[i] = rgb(screen.colorAt(i));
@@ -173,10 +173,10 @@ class Recording {
     Recording(const Recording&) = delete;
     Recording& operator=(const Recording&) = delete;
 
-    void sample(const Screen& screen, double seconds) {
+    void sample(const ScreenPicture& screen, double seconds) {
         EXPECT_EQ(recorder_.sample(screen.pixels.data(), screen.palette, seconds), "");
     }
-    DecodedGif finish(const Screen& screen, double seconds, const std::string& comment = "",
+    DecodedGif finish(const ScreenPicture& screen, double seconds, const std::string& comment = "",
                       const PictureCheck& eachPicture = {}) {
         EXPECT_EQ(recorder_.finish(screen.pixels.data(), screen.palette, seconds, comment), "");
         EXPECT_EQ(file_.commit(), "");
@@ -190,13 +190,13 @@ class Recording {
     GifRecorder recorder_;
 };
 
-Screen blankScreen() {
-    Screen screen;
+ScreenPicture blankScreen() {
+    ScreenPicture screen;
     screen.palette = standardPalette();
     return screen;
 }
 
-void fill(Screen& screen, const Rectangle& r, int attribute) {
+void fill(ScreenPicture& screen, const Rectangle& r, int attribute) {
     for (int y = r.top; y < r.top + r.height; ++y) {
         for (int x = r.left; x < r.left + r.width; ++x) {
             screen.pixels[static_cast<std::size_t>(y) * screenWidth + x] =
@@ -212,36 +212,36 @@ TEST(GifRecorder, EachPictureStoresOnlyTheChangedRectangleAndComposesToTheScreen
     struct Step {
         const char* what;
         double seconds;
-        std::function<void(Screen&)> change;
+        std::function<void(ScreenPicture&)> change;
         Rectangle stored;
     };
     const Step steps[] = {
         {"the first picture is the whole screen",
          3.0,
-         [](Screen&) {},
+         [](ScreenPicture&) {},
          {0, 0, screenWidth, screenHeight}},
         {"a short line",
          3.02,
-         [](Screen& s) {
+         [](ScreenPicture& s) {
              fill(s, {100, 10, 100, 1}, 4);
          },
          {100, 10, 100, 1}},
         {"the line erased and one drawn far off",
          3.04,
-         [](Screen& s) {
+         [](ScreenPicture& s) {
              fill(s, {100, 10, 100, 1}, 0);
              fill(s, {300, 50, 1, 100}, 2);
          },
          {100, 10, 201, 140}},
         {"a line across another of the same colour",
          3.06,
-         [](Screen& s) {
+         [](ScreenPicture& s) {
              fill(s, {250, 100, 100, 1}, 2);
          },
          {250, 100, 100, 1}},
         {"every colour at once, with unchanged pixels between",
          3.08,
-         [](Screen& s) {
+         [](ScreenPicture& s) {
              for (int a = 1; a < attributeCount; ++a)
                  fill(s, {10 + 4 * a, 400, 2, 40}, a);
              fill(s, {250, 100, 100, 1}, 0);
@@ -249,14 +249,14 @@ TEST(GifRecorder, EachPictureStoresOnlyTheChangedRectangleAndComposesToTheScreen
          {14, 100, 336, 340}},
         {"the screen's corners",
          3.10,
-         [](Screen& s) {
+         [](ScreenPicture& s) {
              fill(s, {0, 0, 1, 1}, 15);
              fill(s, {639, 479, 1, 1}, 15);
          },
          {0, 0, screenWidth, screenHeight}},
     };
     Recording recording;
-    Screen screen = blankScreen();
+    ScreenPicture screen = blankScreen();
     std::vector<Canvas> expected;
     for (const Step& step : steps) {
         step.change(screen);
@@ -294,7 +294,7 @@ TEST(GifRecorder, APaletteChangeRecoloursTheScreenExactlyAtItsPicture) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Recording recording;
-        Screen screen = blankScreen();
+        ScreenPicture screen = blankScreen();
         recording.sample(screen, 0);
         fill(screen, {20, 20, 200, 1}, 4);
         fill(screen, {20, 300, 1, 100}, 4);
@@ -319,7 +319,7 @@ TEST(GifRecorder, APaletteChangeRecoloursTheScreenExactlyAtItsPicture) {
 
 TEST(GifRecorder, ASampleThatLooksTheSameLengthensThePictureBefore) {
     Recording recording;
-    Screen screen = blankScreen();
+    ScreenPicture screen = blankScreen();
     screen.palette[5] = screen.palette[4];
     recording.sample(screen, 0);
     fill(screen, {10, 10, 10, 10}, 4);
@@ -354,7 +354,7 @@ TEST(GifRecorder, DelaysAddUpToTheMachineTimeRecorded) {
                      << c.framesPerSecond << " fps, polls every " << c.pollSeconds
                      << " s, a pause of " << c.freezeSeconds << " s");
         Recording recording(c.framesPerSecond);
-        Screen screen = blankScreen();
+        ScreenPicture screen = blankScreen();
         const double start = 17.25;
         double t = start;
         int polls = 0;
@@ -400,7 +400,7 @@ TEST(GifRecorder, TheLastPictureIsTheScreenAsLeft) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Recording recording;
-        Screen screen = blankScreen();
+        ScreenPicture screen = blankScreen();
         int lines = 0;
         for (double t : c.sampleTimes) {
             fill(screen, {0, 2 * lines++, 300, 1}, 3);
@@ -421,7 +421,7 @@ TEST(GifRecorder, LoopsForeverAndCarriesTheCommentGivenAtTheEnd) {
     const std::string recipe =
         "Seed 5, frames 20000, command tail /L6 /M /V " + std::string(300, 'x') + ", quelix 1.1";
     Recording recording;
-    const Screen screen = blankScreen();
+    const ScreenPicture screen = blankScreen();
     recording.sample(screen, 0);
     const DecodedGif gif = recording.finish(screen, 1, recipe);
     EXPECT_TRUE(gif.loopsForever);
@@ -433,7 +433,7 @@ TEST(GifRecorder, AWriteErrorIsTheSystemsOwnMessageFromThenOn) {
     OutputFile file;
     ASSERT_EQ(file.open("/dev/full"), "");
     GifRecorder recorder(file);
-    Screen screen = blankScreen();
+    ScreenPicture screen = blankScreen();
     std::uint32_t noise = 1;
     std::string firstError;
     for (int i = 0; i < 10 && firstError.empty(); ++i) {
@@ -460,8 +460,8 @@ TEST(GifRecorder, AFigureRunComposesToTheScreenAtEverySample) {
     initFigure();
 
     Recording recording;
-    std::map<std::int64_t, Screen> screenAtSlot;  // what the first poll of each 20 ms saw
-    Screen screen;
+    std::map<std::int64_t, ScreenPicture> screenAtSlot;  // what the first poll of each 20 ms saw
+    ScreenPicture screen;
     double start = 0;
     for (int frame = 0; frame < 150; ++frame) {
         for (std::int16_t i = 1; i <= options().lineCount; ++i)
