@@ -2,6 +2,7 @@
 // Running the built program as a user runs it, and reading what it wrote.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/types.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -22,6 +23,9 @@ extern const std::string binary;
 // The program with the arguments, standard input not a terminal; a run that hangs fails by
 // its time limit rather than stopping the suite.
 Result run(const std::string& arguments);
+
+// Starts a program with no input and its output discarded; its process id, or -1.
+pid_t startQuietly(std::vector<std::string> arguments);
 
 struct Picture {
     std::uint32_t width = 0, height = 0;
