@@ -11,7 +11,7 @@ namespace {
 std::string recipe() {
     std::string text;
     for (const auto& [key, value] : runDescription())
-        text += key + ": " + value + "\n";
+        text.append(key).append(": ").append(value).append("\n");
     return text;
 }
 
