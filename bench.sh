@@ -33,6 +33,27 @@ echo "lines and frames, the program built from $todayCommit for headless runs)."
 echo
 echo "$table"
 echo
+# The recording of the growth run: its size beside what gifsicle -O3 makes of it (target
+# within 1.25x), and its processor time beside the same run unrecorded.
+recorded="$root/build/bench_growth"
+mkdir -p "$recorded"
+growth=(--headless --seed 5 --frames 20000 /L6 /M /V)
+cpuSeconds() {
+    local self=$BASHPID start end  # this shell, whose children's time includes the run's
+    start=$(awk '{print $14 + $15 + $16 + $17}' "/proc/$self/stat")
+    "$@" </dev/null >/dev/null
+    end=$(awk '{print $14 + $15 + $16 + $17}' "/proc/$self/stat")
+    echo "scale=2; ($end - $start) / $(getconf CLK_TCK)" | bc
+}
+plainSeconds=$(cpuSeconds "$root/build/quelix" "${growth[@]}")
+recordSeconds=$(cpuSeconds "$root/build/quelix" "${growth[@]}" --record "$recorded/growth.gif")
+gifsicle -O3 "$recorded/growth.gif" -o "$recorded/optimised.gif" 2>/dev/null
+gifBytes=$(stat -c %s "$recorded/growth.gif")
+optimisedBytes=$(stat -c %s "$recorded/optimised.gif")
+printf '%-58s%s\n' "recording of the growth run vs gifsicle -O3 (<= 1.25x)" \
+    "$gifBytes vs $optimisedBytes bytes, $(echo "scale=3; $gifBytes / $optimisedBytes" | bc)x"
+printf '%-58s%s\n' "recording's processor time vs the run without it" \
+    "${recordSeconds} s vs ${plainSeconds} s"
 # The window: presentation of one frame and of a frame where a few lines changed, and the
 # CPU and peak memory of a 10 s window run under Xvfb beside a peer screen saver. To come.
 echo "window presentation, one frame / a few lines changed      not measured yet"

@@ -10,6 +10,7 @@
 #include "hosts/console.h"
 #include "hosts/headless.h"
 #include "hosts/port_options.h"
+#include "hosts/recording.h"
 #include "hosts/signals.h"
 #include "hosts/snapshot.h"
 #include "hosts/standard_streams.h"
@@ -62,8 +63,9 @@ int main(int argc, char** argv) {
         return printAndExit(std::string("quelix ") + quelixVersion +
                             "\nfeatures: " + quelixFeatures + "\n");
 
-    if (port.snapshot) {
-        if (const auto refusal = snapshotRefusal(*port.snapshot)) {
+    for (const auto& refusal : {port.snapshot ? snapshotRefusal(*port.snapshot) : std::nullopt,
+                                port.record ? recordingRefusal(*port.record) : std::nullopt}) {
+        if (refusal) {
             std::fprintf(stderr, "quelix: %s\n", refusal->c_str());
             return 1;
         }
@@ -77,16 +79,17 @@ int main(int argc, char** argv) {
     Console console(stdout, isatty(STDOUT_FILENO) != 0 && terminalShowsText(term));
     TerminalKeyboard keyboard(STDIN_FILENO, term != nullptr ? term : "");
     installSignalHandlers();
+    RecordingWriter recording(port.record, port.recordFramesPerSecond);
     if (port.headless) {
         startPacing(port.speed.value_or(0));  // as fast as the machine draws
         static HeadlessHost host(std::move(console), std::move(keyboard), Audio(port.mute),
-                                 port.snapshot);
+                                 port.snapshot, std::move(recording));
         setActiveHost(host);
     } else {
         startPacing(port.speed.value_or(1));  // as the machine of its day
         static const auto host =
             makeWindowHost(std::move(console), std::move(keyboard), Audio(port.mute), port.snapshot,
-                           {port.scale, port.fullscreen});
+                           std::move(recording), {port.scale, port.fullscreen});
         setActiveHost(*host);
     }
     hostActive = true;

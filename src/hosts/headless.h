@@ -5,18 +5,20 @@
 
 #include "hosts/audio.h"
 #include "hosts/console.h"
+#include "hosts/recording.h"
 #include "hosts/snapshot.h"
 #include "hosts/terminal_keyboard.h"
 #include "platform/host_interface.h"
 
-// A run without a window: the graphics screen is seen only in the snapshot, the text
-// screen on the console.
+// A run without a window: the graphics screen is seen only in the snapshot and the
+// recording, the text screen on the console.
 class HeadlessHost : public Host {
   public:
     HeadlessHost(Console console, TerminalKeyboard keyboard, Audio audio,
-                 std::optional<std::string> snapshotPath);
+                 std::optional<std::string> snapshotPath, RecordingWriter recording);
 
     void sleepUntil(double deadline) override;
+    void graphicsEntered() override;
     void graphicsLeaving() override;
     void textChanged(const TextChange& change) override;
     void pollInput() override;
@@ -31,4 +33,5 @@ class HeadlessHost : public Host {
     TerminalKeyboard keyboard_;
     Audio audio_;
     SnapshotWriter snapshot_;
+    RecordingWriter recording_;
 };

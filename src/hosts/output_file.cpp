@@ -162,6 +162,20 @@ OutputPlan planOutput(const std::string& path) {
     return plan;
 }
 
+std::optional<std::string> outputRefusal(const std::string& what, const std::string& path) {
+    const OutputPlan plan = planOutput(path);
+    if (!plan.refusal)
+        return std::nullopt;
+    return "cannot write " + what + " " + printable(path) + " (" + plan.refusal->reason + "); " +
+           plan.refusal->advice;
+}
+
+std::string writeFailure(const std::string& what, const std::string& path,
+                         const std::string& reason) {
+    return "cannot write " + what + " " + printable(path) + " (" + reason +
+           "); check that its folder exists, is writable and has free space";
+}
+
 OutputFile::~OutputFile() {
     abandon();
 }

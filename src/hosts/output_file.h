@@ -25,6 +25,14 @@ struct OutputPlan {
 // write and the running program's own file are refused.
 OutputPlan planOutput(const std::string& path);
 
+// One line for a path refused at start, naming what would have been written there ("the
+// snapshot"), or none when it can be written.
+std::optional<std::string> outputRefusal(const std::string& what, const std::string& path);
+
+// One line for a write that failed with the system's reason.
+std::string writeFailure(const std::string& what, const std::string& path,
+                         const std::string& reason);
+
 // A file being written: a short temporary name beside the target, synced and renamed
 // over it at the end, or the device itself. Until then the path keeps what it had, and a
 // terminating signal's handler can remove the temporary file (removeUnfinishedOutput).

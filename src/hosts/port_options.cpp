@@ -77,7 +77,8 @@ std::optional<std::string> parsePortOptions(const std::vector<std::string>& argu
         }
 
         const bool takesValue = name == "--seed" || name == "--frames" || name == "--snapshot" ||
-                                name == "--speed" || name == "--scale";
+                                name == "--speed" || name == "--scale" || name == "--record" ||
+                                name == "--record-fps";
         if (!takesValue)
             return "unknown option " + printable(name) + " (quelix --help lists the options)";
         std::string value;
@@ -106,6 +107,15 @@ std::optional<std::string> parsePortOptions(const std::vector<std::string>& argu
             if (!scale || *scale == 0)
                 return "--scale expects a whole number from 1 to 16";
             options.scale = static_cast<int>(*scale);
+        } else if (name == "--record-fps") {
+            const auto fps = wholeNumber(value, 50);
+            if (!fps || *fps == 0)
+                return "--record-fps expects a whole number of pictures a second from 1 to 50";
+            options.recordFramesPerSecond = static_cast<int>(*fps);
+        } else if (name == "--record") {
+            if (value.empty())
+                return "--record expects the path of a GIF file to write";
+            options.record = value;
         } else {
             if (value.empty())
                 return "--snapshot expects the path of a PNG file to write";
@@ -140,6 +150,9 @@ std::string portUsage() {
            "\n"
            "Output:\n"
            "  --snapshot FILE   write the graphics screen to FILE as a PNG when it is left\n"
+           "  --record FILE     record the graphics screen to FILE as an animated GIF that\n"
+           "                    plays at the pace of the PC it was made for, at any --speed\n"
+           "  --record-fps N    pictures a second in the recording (1 to 50, default 50)\n"
            "\n"
            "  --help            show this help and exit\n"
            "  --version         show the version and the build's features, and exit\n"

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "hosts/gif_recorder.h"
+
 // The options of the port: the arguments that begin with "--", wherever they stand up to a
 // lone "--". The others, in their order, and all after the "--" are the program's own
 // command line.
@@ -17,6 +19,8 @@ struct PortOptions {
     std::optional<std::uint32_t> seed;
     std::optional<std::uint64_t> frames;
     std::optional<std::string> snapshot;
+    std::optional<std::string> record;
+    int recordFramesPerSecond = defaultRecordingFramesPerSecond;
     std::optional<double> speed;  // 0: as fast as the machine draws
     std::optional<int> scale;
     std::vector<std::string> programArguments;

@@ -3,7 +3,6 @@
 #include <png.h>
 
 #include "hosts/output_file.h"
-#include "hosts/printable.h"
 #include "platform/display.h"
 #include "platform/program_end.h"
 
@@ -78,11 +77,7 @@ std::string encode(OutputFile& file, const TextChunks& text) {
 }  // namespace
 
 std::optional<std::string> snapshotRefusal(const std::string& path) {
-    const OutputPlan plan = planOutput(path);
-    if (!plan.refusal)
-        return std::nullopt;
-    return "cannot write the snapshot " + printable(path) + " (" + plan.refusal->reason + "); " +
-           plan.refusal->advice;
+    return outputRefusal("the snapshot", path);
 }
 
 std::string writeSnapshot(const std::string& path, const TextChunks& text) {
@@ -101,8 +96,6 @@ void SnapshotWriter::graphicsLeaving() {
     if (!path_)
         return;
     const std::string error = writeSnapshot(*path_, runDescription());
-    if (!error.empty()) {
-        fatalError("cannot write the snapshot " + printable(*path_) + " (" + error +
-                   "); check that its folder exists, is writable and has free space");
-    }
+    if (!error.empty())
+        fatalError(writeFailure("the snapshot", *path_, error));
 }

@@ -67,7 +67,8 @@ bool showsNothing(const char* driver) {
 class WindowHost : public Host {
   public:
     WindowHost(Console console, TerminalKeyboard keyboard, Audio audio,
-               std::optional<std::string> snapshotPath, WindowSettings settings);
+               std::optional<std::string> snapshotPath, RecordingWriter recording,
+               WindowSettings settings);
 
     // Serves the window's events and presents while the run waits.
     void sleepUntil(double deadline) override;
@@ -100,6 +101,7 @@ class WindowHost : public Host {
     TerminalKeyboard keyboard_;  // until the window opens
     Audio audio_;
     SnapshotWriter snapshot_;
+    RecordingWriter recording_;
     WindowSettings settings_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
@@ -120,11 +122,13 @@ class WindowHost : public Host {
 }  // namespace
 
 WindowHost::WindowHost(Console console, TerminalKeyboard keyboard, Audio audio,
-                       std::optional<std::string> snapshotPath, WindowSettings settings)
+                       std::optional<std::string> snapshotPath, RecordingWriter recording,
+                       WindowSettings settings)
     : console_(std::move(console)),
       keyboard_(std::move(keyboard)),
       audio_(std::move(audio)),
       snapshot_(std::move(snapshotPath)),
+      recording_(std::move(recording)),
       settings_(settings) {
     keyboard_.start();
 }
@@ -202,9 +206,11 @@ void WindowHost::sleepUntil(double deadline) {
 void WindowHost::graphicsEntered() {
     if (window_ == nullptr)
         open();
+    recording_.graphicsEntered();
 }
 
 void WindowHost::graphicsLeaving() {
+    recording_.graphicsLeaving();
     snapshot_.graphicsLeaving();
 }
 
@@ -221,6 +227,7 @@ void WindowHost::ringBell() {
 
 // Called at every keyboard poll, up to some 100,000 times a second: mostly a clock read.
 void WindowHost::pollInput() {
+    recording_.pollInput();
     if (window_ == nullptr) {
         keyboard_.poll();
         return;
@@ -240,6 +247,7 @@ bool WindowHost::awaitKey() {
 }
 
 void WindowHost::programEnding(int /*status*/) {
+    recording_.programEnding();
     audio_.close();
     // SDL's closing would wait forever for a reply on a connection that is gone.
     if (!x11ConnectionLost())
@@ -363,7 +371,7 @@ void WindowHost::present() {
 
 std::unique_ptr<Host> makeWindowHost(Console console, TerminalKeyboard keyboard, Audio audio,
                                      std::optional<std::string> snapshotPath,
-                                     WindowSettings settings) {
+                                     RecordingWriter recording, WindowSettings settings) {
     return std::make_unique<WindowHost>(std::move(console), std::move(keyboard), std::move(audio),
-                                        std::move(snapshotPath), settings);
+                                        std::move(snapshotPath), std::move(recording), settings);
 }

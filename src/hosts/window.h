@@ -6,6 +6,7 @@
 
 #include "hosts/audio.h"
 #include "hosts/console.h"
+#include "hosts/recording.h"
 #include "hosts/terminal_keyboard.h"
 #include "platform/host_interface.h"
 
@@ -18,4 +19,4 @@ struct WindowSettings {
 // when the run never gets there, the console shows the text screen.
 std::unique_ptr<Host> makeWindowHost(Console console, TerminalKeyboard keyboard, Audio audio,
                                      std::optional<std::string> snapshotPath,
-                                     WindowSettings settings);
+                                     RecordingWriter recording, WindowSettings settings);

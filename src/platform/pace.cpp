@@ -6,6 +6,7 @@
 namespace {
 double speed = 0;
 double machine = 0;
+double emulated = 0;
 bool started = false;
 
 // Sleeping for less than this costs more in wake-ups than it keeps in step; it is a
@@ -19,14 +20,18 @@ constexpr double longestCatchUpSeconds = 0.02;
 void startPacing(double newSpeed) {
     speed = newSpeed;
     started = false;
+    emulated = 0;
 }
 
 void chargeMachineTime(double microseconds) {
+    emulated += microseconds * 1e-6;
     if (speed > 0)
         machine += microseconds * 1e-6 / speed;
 }
 
 void chargeMachineTime(double firstMicroseconds, double thenMicroseconds) {
+    emulated += firstMicroseconds * 1e-6;
+    emulated += thenMicroseconds * 1e-6;
     if (speed > 0) {
         machine += firstMicroseconds * 1e-6 / speed;
         machine += thenMicroseconds * 1e-6 / speed;
@@ -48,4 +53,8 @@ void keepPace() {
 
 double machineTime() {
     return machine;
+}
+
+double emulatedSeconds() {
+    return emulated;
 }

@@ -13,3 +13,7 @@ void keepPace();
 
 // Machine time in seconds on the wall clock's scale.
 double machineTime();
+
+// Machine time at the original machine's own speed since pacing started, counted at any
+// speed and with pacing off: a recording is timed on it.
+double emulatedSeconds();

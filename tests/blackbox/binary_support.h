@@ -2,6 +2,7 @@
 // Running the built program as a user runs it, and reading what it wrote.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/types.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -26,6 +27,9 @@ Result run(const std::string& arguments);
 // The program with these arguments exactly, passed as they are with no shell between (a
 // shell's command line could not hold the longest), standard input not a terminal.
 Result runArguments(const std::vector<std::string>& arguments);
+
+// Starts a program with no input and its output discarded; its process id, or -1.
+pid_t startQuietly(std::vector<std::string> arguments);
 
 struct Picture {
     std::uint32_t width = 0, height = 0;

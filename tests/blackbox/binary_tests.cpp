@@ -422,25 +422,6 @@ TEST_F(SnapshotDestination, ADeviceIsWrittenIntoNotReplaced) {
     }
 }
 
-// Starts a program with no input and its output discarded; its process id, or -1.
-pid_t startQuietly(std::vector<std::string> arguments) {
-    std::vector<char*> argv;
-    argv.reserve(arguments.size() + 1);
-    for (std::string& argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t quiet;
-    posix_spawn_file_actions_init(&quiet);
-    posix_spawn_file_actions_addopen(&quiet, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&quiet, 1, 2);
-    pid_t pid = -1;
-    if (posix_spawn(&pid, argv[0], &quiet, nullptr, argv.data(), environ) != 0)
-        pid = -1;
-    posix_spawn_file_actions_destroy(&quiet);
-    return pid;
-}
-
 // A program whose writes wait, so that a signal finds the snapshot half written.
 // One signal lets the picture be finished, then gives its status; a second one ends at
 // once. Either way no temporary file is left and the path holds a whole file.

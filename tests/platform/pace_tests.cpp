@@ -53,6 +53,7 @@ TEST(Pace, EachServiceCostsItsMachineTime) {
     }
 }
 
+// The emulated clock counts every service at the original speed, paced or not.
 TEST(Pace, SpeedDividesMachineTimeAndMaxTurnsPacingOff) {
     const struct {
         double speed;
@@ -71,6 +72,7 @@ TEST(Pace, SpeedDividesMachineTimeAndMaxTurnsPacingOff) {
         EXPECT_NEAR(machineCost([] { drawLines(1); }), c.lineMicroseconds, 1e-6) << c.speed;
         drawLines(99);
         EXPECT_NEAR(sleptByPoll(), c.sleepSeconds, 1e-9) << c.speed;
+        EXPECT_NEAR(emulatedSeconds(), 12e-6 + 100 * 220e-6 + 12e-6, 1e-12) << c.speed;
     }
 }
 

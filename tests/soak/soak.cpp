@@ -63,7 +63,7 @@ class SoakHost : public HeadlessHost {
   public:
     explicit SoakHost(SteadyClock::duration length)
         : HeadlessHost(Console(stdout, false), TerminalKeyboard(-1, ""), Audio(false),
-                       std::nullopt),
+                       std::nullopt, RecordingWriter(std::nullopt)),
           start_(SteadyClock::now()),
           warmUpEnd_(start_ + length / 6),
           end_(start_ + length) {}
