@@ -3,11 +3,12 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The options of the port: the arguments that begin with "--", wherever they stand up to a
 // lone "--". The others, in their order, and all after the "--" are the program's own
-// command line.
+// command line. A screen saver's single-dash forms -root and -window-id are options too.
 struct PortOptions {
     bool headless = false;
     bool fullscreen = false;
@@ -19,6 +20,9 @@ struct PortOptions {
     std::optional<std::string> snapshot;
     std::optional<double> speed;  // 0: as fast as the machine draws
     std::optional<int> scale;
+    bool root = false;  // a screen saver's window, or the root window
+    std::optional<std::uint32_t> windowId;
+    std::optional<int> cycle;  // seconds; 0 is off
     std::vector<std::string> programArguments;
 };
 
@@ -28,3 +32,6 @@ std::optional<std::string> parsePortOptions(const std::vector<std::string>& argu
                                             PortOptions& options);
 
 std::string portUsage();
+
+// An X window's id, in decimal or 0x hexadecimal, as a saver passes it; never 0.
+std::optional<std::uint32_t> windowIdValue(std::string_view text);
