@@ -8,7 +8,8 @@ tests=${QUELIX_TESTS:-0}
 packages=(cmake ninja-build g++ pkg-config libpng-dev libsdl2-dev libx11-dev libtermkey-dev
           libncurses-dev ncurses-base xfonts-terminus pcf2bdf)
 if [ "$tests" = 1 ]; then
-    packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool imagemagick tmux sox)
+    packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool imagemagick tmux sox
+               libxml2-utils)
 fi
 
 missing=()
