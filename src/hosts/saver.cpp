@@ -112,9 +112,10 @@ void SaverHost::open() {
     window_ = chosenWindow();
     watchX11Window(display_, window_);
     XWindowAttributes attributes{};
-    if (XGetWindowAttributes(display_, window_, &attributes) == 0)
+    if (XGetWindowAttributes(display_, window_, &attributes) == 0) {
         fatalError("there is no window " + hexId(window_) + " on the X display " +
                    DisplayString(display_) + "; give the id of an existing window");
+    }
     checkVisual(attributes);
     visual_ = attributes.visual;
     depth_ = attributes.depth;
@@ -134,9 +135,10 @@ Window SaverHost::chosenWindow() {
     if (named == nullptr || *named == '\0')
         return DefaultRootWindow(display_);
     const auto id = windowIdValue(named);
-    if (!id)
+    if (!id) {
         fatalError(std::string("XSCREENSAVER_WINDOW is \"") + named +
                    "\", not a window id; the screen saver should set it in decimal or 0x hex");
+    }
     return *id;
 }
 
@@ -146,9 +148,10 @@ void SaverHost::checkVisual(const XWindowAttributes& attributes) {
     const bool trueColor = visual.c_class == TrueColor && visual.red_mask == 0xFF0000 &&
                            visual.green_mask == 0xFF00 && visual.blue_mask == 0xFF &&
                            (attributes.depth == 24 || attributes.depth == 32);
-    if (!trueColor)
+    if (!trueColor) {
         fatalError("the window " + hexId(window_) + " is not in 24-bit true colour (depth " +
                    std::to_string(attributes.depth) + "); run the X server at depth 24");
+    }
 }
 
 // The window keeps the last whole frame, the one the snapshot shows.
@@ -237,9 +240,10 @@ void SaverHost::putPicture(const Area& area) {
 
 void SaverHost::fillBorders(const Area& area) {
     const auto fill = [this](int x, int y, int width, int height) {
-        if (width > 0 && height > 0)
+        if (width > 0 && height > 0) {
             XFillRectangle(display_, window_, gc_, x, y, static_cast<unsigned>(width),
                            static_cast<unsigned>(height));
+        }
     };
     const int below = area.y + area.height;
     const int right = area.x + area.width;
