@@ -31,6 +31,18 @@ install(FILES data/completion/quelix
 install(FILES data/copyright tools/font/OFL.txt ${CHANGELOG}
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
+# Installed as a screen saver's hack: an entry where the saver looks for hacks (a link to
+# the program, relative so it holds under any prefix), its settings file and a desktop
+# entry for the desktops' own savers.
+file(RELATIVE_PATH HACK_TO_BINARY /${CMAKE_INSTALL_LIBEXECDIR}/xscreensaver
+     /${CMAKE_INSTALL_BINDIR}/quelix)
+file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/hack)
+file(CREATE_LINK ${HACK_TO_BINARY} ${CMAKE_CURRENT_BINARY_DIR}/hack/quelix SYMBOLIC)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/hack/quelix
+        DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/xscreensaver)
+install(FILES data/quelix.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/xscreensaver/config)
+install(FILES data/screensaver/quelix.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications/screensavers)
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME quelix)
 set(CPACK_PACKAGE_VENDOR "The Quelix developers")

@@ -11,11 +11,13 @@
 #include "hosts/headless.h"
 #include "hosts/port_options.h"
 #include "hosts/recording.h"
+#include "hosts/saver.h"
 #include "hosts/signals.h"
 #include "hosts/snapshot.h"
 #include "hosts/standard_streams.h"
 #include "hosts/terminal_keyboard.h"
 #include "hosts/window.h"
+#include "platform/figure_cycle.h"
 #include "platform/frames.h"
 #include "platform/host_interface.h"
 #include "platform/pace.h"
@@ -73,6 +75,9 @@ int main(int argc, char** argv) {
 
     startRandom(port.seed);
     setFrameLimit(port.frames);
+    const bool saver = port.root || port.windowId;
+    const int cycle = port.cycle.value_or(saver ? 60 : 0);  // a saver's screen keeps changing
+    setFigureCycle(cycle > 0 ? std::optional<double>(cycle) : std::nullopt);
     setCommandArguments(port.programArguments);
 
     const char* term = std::getenv("TERM");
@@ -80,13 +85,18 @@ int main(int argc, char** argv) {
     TerminalKeyboard keyboard(STDIN_FILENO, term != nullptr ? term : "");
     installSignalHandlers();
     RecordingWriter recording(port.record, port.recordFramesPerSecond);
+    // As fast as the machine draws headless, else as the machine of its day.
+    startPacing(port.speed.value_or(port.headless ? 0 : 1));
     if (port.headless) {
-        startPacing(port.speed.value_or(0));  // as fast as the machine draws
         static HeadlessHost host(std::move(console), std::move(keyboard), Audio(port.mute),
                                  port.snapshot, std::move(recording));
         setActiveHost(host);
+    } else if (saver) {
+        setTerminateStatus(0);  // how a screen saver ends its hack
+        static const auto host =
+            makeSaverHost(std::move(console), Audio(port.mute), port.snapshot, port.windowId);
+        setActiveHost(*host);
     } else {
-        startPacing(port.speed.value_or(1));  // as the machine of its day
         static const auto host =
             makeWindowHost(std::move(console), std::move(keyboard), Audio(port.mute), port.snapshot,
                            std::move(recording), {port.scale, port.fullscreen});

@@ -8,6 +8,7 @@
 #include "figure/colors.h"
 #include "figure/figure.h"
 #include "platform/display.h"
+#include "platform/figure_cycle.h"
 #include "platform/frames.h"
 #include "platform/keyboard.h"
 #include "screens/info_screen.h"
@@ -17,9 +18,9 @@ std::string lastKey;
 
 constexpr std::string_view space = " ";
 constexpr std::string_view escape = "\x1b";
-}  // namespace
 
-void startProgram() {
+// Switches, graphics screen, palette and figure: a fresh figure on a black screen.
+void startFigure() {
     Options parsed;
     parseSwitches(parsed);
     setOptions(parsed);
@@ -31,12 +32,20 @@ void startProgram() {
         parsed.multicolor = flagFalse;
         setOptions(parsed);
     }
+}
+
+}  // namespace
+
+void startProgram() {
+    startFigure();
     runFrames();
 }
 
 void runFrames() {
     // A run given a set length ends after that many frames as if a key had ended it.
     while (startFrame()) {
+        if (figureCycleEnded())
+            startFigure();  // the same switches, the generator going on
         const std::int16_t n = options().lineCount;
         for (std::int16_t i = 1; i <= n; ++i)
             stepVertex(i);

@@ -1,12 +1,15 @@
 #include "hosts/port_options.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdlib>
 #include <string_view>
 
 #include "hosts/printable.h"
 
 namespace {
+
+constexpr std::uint64_t maxCycleSeconds = 86400;
 
 // A whole number of digits only, at most max.
 std::optional<std::uint64_t> wholeNumber(std::string_view text, std::uint64_t max) {
@@ -41,13 +44,39 @@ std::optional<double> speedValue(std::string_view text) {
     return value;
 }
 
+// The forms a screen saver's daemon passes on unchanged.
+std::string longForm(const std::string& argument) {
+    return argument == "-root" || argument == "-window-id" ? "-" + argument : argument;
+}
+
+std::optional<std::string> conflict(const PortOptions& options) {
+    if (options.root && options.windowId)
+        return "--root and --window-id name two windows; give one of them";
+    if (options.headless && (options.root || options.windowId))
+        return std::string(options.root ? "--root" : "--window-id") +
+               " draws into a window and does not go with --headless";
+    return std::nullopt;
+}
+
 }  // namespace
+
+std::optional<std::uint32_t> windowIdValue(std::string_view text) {
+    std::uint32_t value = 0;
+    const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+    if (hex)
+        text.remove_prefix(2);
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value, hex ? 16 : 10);
+    if (error != std::errc{} || stop != end || text.empty() || value == 0)
+        return std::nullopt;
+    return value;
+}
 
 std::optional<std::string> parsePortOptions(const std::vector<std::string>& arguments,
                                             PortOptions& options) {
     std::size_t i = 0;
     for (; i < arguments.size(); ++i) {
-        const std::string& argument = arguments[i];
+        const std::string argument = longForm(arguments[i]);
         if (argument == "--") {
             ++i;
             break;
@@ -68,6 +97,7 @@ std::optional<std::string> parsePortOptions(const std::vector<std::string>& argu
                      : name == "--help"       ? &options.help
                      : name == "--version"    ? &options.version
                      : name == "--mute"       ? &options.mute
+                     : name == "--root"       ? &options.root
                                               : nullptr;
         if (flag != nullptr) {
             if (inlineValue)
@@ -78,7 +108,8 @@ std::optional<std::string> parsePortOptions(const std::vector<std::string>& argu
 
         const bool takesValue = name == "--seed" || name == "--frames" || name == "--snapshot" ||
                                 name == "--speed" || name == "--scale" || name == "--record" ||
-                                name == "--record-fps";
+                                name == "--record-fps" || name == "--window-id" ||
+                                name == "--cycle";
         if (!takesValue)
             return "unknown option " + printable(name) + " (quelix --help lists the options)";
         std::string value;
@@ -116,6 +147,15 @@ std::optional<std::string> parsePortOptions(const std::vector<std::string>& argu
             if (value.empty())
                 return "--record expects the path of a GIF file to write";
             options.record = value;
+        } else if (name == "--window-id") {
+            options.windowId = windowIdValue(value);
+            if (!options.windowId)
+                return "--window-id expects the id of an X window, in decimal or 0x hexadecimal";
+        } else if (name == "--cycle") {
+            const auto cycle = wholeNumber(value, maxCycleSeconds);
+            if (!cycle)
+                return "--cycle expects a whole number of seconds from 0 (off) to 86400";
+            options.cycle = static_cast<int>(*cycle);
         } else {
             if (value.empty())
                 return "--snapshot expects the path of a PNG file to write";
@@ -125,7 +165,7 @@ std::optional<std::string> parsePortOptions(const std::vector<std::string>& argu
     options.programArguments.insert(options.programArguments.end(),
                                     arguments.begin() + static_cast<std::ptrdiff_t>(i),
                                     arguments.end());
-    return std::nullopt;
+    return conflict(options);
 }
 
 std::string portUsage() {
@@ -140,6 +180,14 @@ std::string portUsage() {
            "  --scale N         draw each pixel N x N (1 to 16); the default fits the desktop\n"
            "  --headless        run without a window; the text goes to the console\n"
            "  --mute            no sound; the tones keep their time\n"
+           "\n"
+           "Screen saver:\n"
+           "  --root            draw into the screen saver's window (XSCREENSAVER_WINDOW),\n"
+           "                    else into the root window; also -root\n"
+           "  --window-id ID    draw into the X window ID (decimal or 0x hex); also\n"
+           "                    -window-id ID\n"
+           "  --cycle SECONDS   start a new figure every SECONDS (0: never); 60 with\n"
+           "                    --root or --window-id, else never\n"
            "\n"
            "Run:\n"
            "  --speed X         pace the run at X times the speed of the PC it was made for\n"

@@ -3,13 +3,14 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "hosts/gif_recorder.h"
 
 // The options of the port: the arguments that begin with "--", wherever they stand up to a
 // lone "--". The others, in their order, and all after the "--" are the program's own
-// command line.
+// command line. A screen saver's single-dash forms -root and -window-id are options too.
 struct PortOptions {
     bool headless = false;
     bool fullscreen = false;
@@ -23,6 +24,9 @@ struct PortOptions {
     int recordFramesPerSecond = defaultRecordingFramesPerSecond;
     std::optional<double> speed;  // 0: as fast as the machine draws
     std::optional<int> scale;
+    bool root = false;  // a screen saver's window, or the root window
+    std::optional<std::uint32_t> windowId;
+    std::optional<int> cycle;  // seconds; 0 is off
     std::vector<std::string> programArguments;
 };
 
@@ -32,3 +36,6 @@ std::optional<std::string> parsePortOptions(const std::vector<std::string>& argu
                                             PortOptions& options);
 
 std::string portUsage();
+
+// An X window's id, in decimal or 0x hexadecimal, as a saver passes it; never 0.
+std::optional<std::uint32_t> windowIdValue(std::string_view text);

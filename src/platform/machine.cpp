@@ -1,6 +1,7 @@
 #include "platform/machine.h"
 
 #include "platform/display.h"
+#include "platform/figure_cycle.h"
 #include "platform/frames.h"
 #include "platform/keyboard.h"
 #include "platform/pace.h"
@@ -18,6 +19,7 @@ void resetMachine() {
     clearEndRequest();
     startPacing(0);
     setFrameLimit(std::nullopt);
+    setFigureCycle(std::nullopt);
     startRandom(std::nullopt);
     setCommandArguments({});
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "control/startup.h"
 #include "figure/figure.h"
 #include "platform/display.h"
+#include "platform/figure_cycle.h"
 #include "platform/frames.h"
 #include "platform/keyboard.h"
 #include "platform/program_end.h"
@@ -188,6 +190,56 @@ TEST(StartProgram, NothingIsAllocatedAfterStartUp) {
     EXPECT_EQ(framesRun(), 100'000U);
     EXPECT_GT(host.atFirstPoll, 0U);
     EXPECT_EQ(host.atEnd - host.atFirstPoll, 0U);
+}
+
+// A clock that moves 1/64 s a poll; notes each entry to the graphics screen: the frame, the
+// options, whether the screen was black and what was allocated since the first poll.
+class CyclingHost : public ScriptedHost {
+  public:
+    struct Entry {
+        std::uint64_t frame;
+        Options options;
+        bool black;
+        std::size_t allocations;
+    };
+    CyclingHost() { entries.reserve(4); }
+    void pollInput() override {
+        if (polls() == 0)
+            atFirstPoll_ = allocationCount();
+        fake_clock::advance(1.0 / 64);
+        ScriptedHost::pollInput();
+    }
+    void graphicsEntered() override {
+        const std::uint8_t* pixels = framebuffer();
+        const bool black = std::all_of(pixels, pixels + pixelCount, [](auto a) { return a == 0; });
+        entries.push_back({framesRun(), options(), black, allocationCount() - atFirstPoll_});
+    }
+    void graphicsLeaving() override { ++leavings; }
+    std::vector<Entry> entries;
+    int leavings = 0;
+
+  private:
+    std::size_t atFirstPoll_ = 0;
+};
+
+TEST(StartProgram, ACycleStartsANewFigureOnABlackScreenWithTheSameSwitches) {
+    resetPlatform();
+    CyclingHost host;
+    setActiveHost(host);
+    setCommandArguments({"/L5", "/M", "/V"});
+    setFigureCycle(1.0);
+    host.keyAtPoll(150, "q");
+    EXPECT_EQ(exitStatusOf(startProgram), 0);
+    ASSERT_EQ(host.entries.size(), 3U) << "start-up and two cycles of 64 frames";
+    EXPECT_EQ(host.entries[1].frame, 65U);
+    EXPECT_EQ(host.entries[2].frame, 129U);
+    for (const auto& entry : host.entries) {
+        EXPECT_TRUE(entry.black) << "frame " << entry.frame;
+        EXPECT_EQ(entry.options, host.entries[0].options) << "frame " << entry.frame;
+    }
+    EXPECT_EQ(host.entries[2].allocations, 0U) << "nothing allocated for a new figure";
+    EXPECT_EQ(figure().x.size(), 6U);
+    EXPECT_EQ(host.leavings, 1) << "the graphics screen left only at the end";
 }
 
 }  // namespace

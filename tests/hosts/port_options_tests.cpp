@@ -44,7 +44,44 @@ TEST(PortOptions, WindowOptionsAtTheEdgesOfTheirRanges) {
     EXPECT_FALSE(fullscreen.headless);
 }
 
+TEST(PortOptions, SaverOptionsInBothFormsAndTheirRanges) {
+    const struct {
+        std::vector<std::string> arguments;
+        bool root;
+        std::optional<std::uint32_t> windowId;
+        std::optional<int> cycle;
+        std::vector<std::string> programArguments;
+    } cases[] = {
+        {{"--root"}, true, std::nullopt, std::nullopt, {}},
+        {{"-root", "/L5"}, true, std::nullopt, std::nullopt, {"/L5"}},
+        {{"--window-id", "4194313"}, false, 4194313, std::nullopt, {}},
+        {{"-window-id", "0x400009"}, false, 0x400009, std::nullopt, {}},
+        {{"--window-id=0XFFFFFFFF"}, false, 0xFFFFFFFF, std::nullopt, {}},
+        {{"--cycle", "0"}, false, std::nullopt, 0, {}},
+        {{"--cycle=86400", "/M"}, false, std::nullopt, 86400, {"/M"}},
+        // Only the exact forms are options; the rest stay switches.
+        {{"-root=1", "-Root", "-window-id=5", "-cycle"},
+         false,
+         std::nullopt,
+         std::nullopt,
+         {"-root=1", "-Root", "-window-id=5", "-cycle"}},
+        {{"--", "-root"}, false, std::nullopt, std::nullopt, {"-root"}},
+    };
+    for (const auto& c : cases) {
+        PortOptions options;
+        EXPECT_FALSE(parsePortOptions(c.arguments, options)) << c.arguments[0];
+        EXPECT_EQ(options.root, c.root) << c.arguments[0];
+        EXPECT_EQ(options.windowId, c.windowId) << c.arguments[0];
+        EXPECT_EQ(options.cycle, c.cycle) << c.arguments[0];
+        EXPECT_EQ(options.programArguments, c.programArguments) << c.arguments[0];
+    }
+}
+
 TEST(PortOptions, ABadOptionIsNamedWithWhatItExpects) {
+    const std::string windowIdExpected =
+        "--window-id expects the id of an X window, in decimal or 0x hexadecimal";
+    const std::string cycleExpected =
+        "--cycle expects a whole number of seconds from 0 (off) to 86400";
     const struct {
         std::vector<std::string> arguments;
         std::string message;
@@ -66,6 +103,21 @@ TEST(PortOptions, ABadOptionIsNamedWithWhatItExpects) {
         {{"--scale", "2.5"}, "--scale expects a whole number from 1 to 16"},
         {{"--headless=yes"}, "--headless takes no value"},
         {{"--fullscreen=1"}, "--fullscreen takes no value"},
+        {{"--window-id", "0"}, windowIdExpected},
+        {{"-window-id", "0x"}, windowIdExpected},
+        {{"--window-id", "4294967296"}, windowIdExpected},
+        {{"--window-id", "-5"}, windowIdExpected},
+        {{"--window-id", "0x4g"}, windowIdExpected},
+        {{"-window-id"}, windowIdExpected},
+        {{"--cycle", "86401"}, cycleExpected},
+        {{"--cycle", "1.5"}, cycleExpected},
+        {{"--cycle"}, cycleExpected},
+        {{"--root=yes"}, "--root takes no value"},
+        {{"-root", "--window-id", "5"},
+         "--root and --window-id name two windows; give one of them"},
+        {{"--headless", "-root"}, "--root draws into a window and does not go with --headless"},
+        {{"--window-id", "5", "--headless"},
+         "--window-id draws into a window and does not go with --headless"},
         {{"--colour"}, "unknown option --colour (quelix --help lists the options)"},
         {{"--col\x1b[2J\nour=\x07"},
          "unknown option --col\\e[2J\\x0Aour (quelix --help lists the options)"},

@@ -18,7 +18,8 @@ for file in ./usr/bin/quelix ./usr/share/man/man6/quelix.6.gz \
     ./usr/share/applications/quelix.desktop ./usr/share/bash-completion/completions/quelix \
     ./usr/share/icons/hicolor/48x48/apps/quelix.png ./usr/share/icons/hicolor/128x128/apps/quelix.png \
     ./usr/share/icons/hicolor/256x256/apps/quelix.png ./usr/share/doc/quelix/copyright \
-    ./usr/share/doc/quelix/OFL.txt; do
+    ./usr/share/doc/quelix/OFL.txt ./usr/libexec/xscreensaver/quelix \
+    ./usr/share/xscreensaver/config/quelix.xml ./usr/share/applications/screensavers/quelix.desktop; do
     grep -qxF "$file" "$work/contents" || fail "the package lacks $file"
 done
 dpkg-deb -f "$deb" Depends | grep -q libsdl2 || fail "the runtime libraries are not declared"

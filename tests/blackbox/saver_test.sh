@@ -1,0 +1,195 @@
+#!/usr/bin/env bash
+# The program as a screen saver's hack under Xvfb: drawn into a window of another client
+# (--window-id, or --root with XSCREENSAVER_WINDOW) or into the root window, at the largest
+# whole factor centred on black, scaled down whole into a preview, following a resize;
+# SIGTERM ends it at once with status 0, the window left as it was, showing the last frame.
+# --cycle starts a new figure. A window that does not exist, or no display: one line, 1.
+set -euo pipefail
+binary=$1
+saver_window=$2
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# Runs the program to its end and checks its status and its one line on stderr.
+expect_failure() {
+    local what=$1 line=$2 status=0
+    shift 2
+    "$@" </dev/null >"$work/out" 2>"$work/err" || status=$?
+    [ "$status" = 1 ] || fail "$what: the status was $status, not 1"
+    [ "$(cat "$work/err")" = "$line" ] || fail "$what: stderr was: $(cat "$work/err")"
+    [ ! -s "$work/out" ] || fail "$what: something went to stdout"
+}
+
+expect_failure "no display" \
+    "quelix: no X display: DISPLAY is not set; check DISPLAY, or use --headless to run without one" \
+    env -u DISPLAY "$binary" --root
+
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp -noreset 2>"$work/xvfb.log" &
+pids+=($!)
+exec 3>&-
+timeout 10 sh -c "until [ -s '$work/display' ]; do sleep 0.02; done" || fail "Xvfb did not start"
+export DISPLAY=":$(cat "$work/display")" SDL_AUDIODRIVER=dummy
+
+expect_failure "a window that does not exist" \
+    "quelix: there is no window 0x7fffff on the X display $DISPLAY; give the id of an existing window" \
+    "$binary" --window-id 0x7fffff
+
+# Opens another client's window of the given size, white where nothing is drawn; sets
+# window, and resize() asks the client to resize it.
+open_window() {
+    rm -f "$work/client.in" "$work/client.out"
+    mkfifo "$work/client.in"
+    "$saver_window" "$1" "$2" <"$work/client.in" >"$work/client.out" &
+    client=$!
+    pids+=("$client")
+    exec 4>"$work/client.in"
+    timeout 10 sh -c "until [ -s '$work/client.out' ]; do sleep 0.02; done" ||
+        fail "the client made no window"
+    window=$(head -1 "$work/client.out")
+}
+resize() {
+    echo "$1 $2" >&4
+    timeout 10 sh -c "until grep -q resized '$work/client.out'; do sleep 0.02; done" ||
+        fail "the client did not resize its window"
+}
+close_window() {
+    exec 4>&-
+    wait "$client" || fail "the client's window did not stay usable to its end"
+}
+
+start() {
+    "$@" --seed 5 --snapshot "$work/snapshot.png" </dev/null >"$work/out" 2>"$work/err" &
+    app=$!
+    pids+=("$app")
+}
+# SIGTERM ends the run at once (measured at well under 100 ms; the bound here leaves room
+# for a busy machine) with status 0 and nothing said.
+terminate() {
+    local start_us status=0 elapsed_ms
+    start_us=${EPOCHREALTIME/./}
+    if ! kill -TERM "$app" 2>/dev/null; then
+        wait "$app" || status=$?
+        fail "the run ended by itself with status $status: $(cat "$work/err")"
+    fi
+    wait "$app" || status=$?
+    elapsed_ms=$(((${EPOCHREALTIME/./} - start_us) / 1000))
+    [ "$status" = 0 ] || fail "SIGTERM ended the run with status $status: $(cat "$work/err")"
+    [ "$elapsed_ms" -lt 1000 ] || fail "SIGTERM took $elapsed_ms ms to end the run"
+    [ ! -s "$work/out" ] && [ ! -s "$work/err" ] ||
+        fail "the run wrote: $(cat "$work/out" "$work/err")"
+}
+shot() {
+    import -window "$1" PNG24:"$work/$2.png"
+}
+differing() {
+    compare -metric AE "$work/$1.png" "$work/$2.png" null: 2>&1 || true
+}
+white_pixels() {
+    convert "$work/$1.png" -fill black +opaque white -format '%[fx:int(mean*w*h)]' info:
+}
+# The picture's area in a screenshot is the snapshot at that size (each pixel repeated, or
+# averaged when scaled down), and all around it is black.
+expect_picture() {
+    local name=$1 x=$2 y=$3 width=$4 height=$5 resize=-sample
+    [ "$width" -ge 640 ] || resize=-scale
+    convert "$work/snapshot.png" $resize "${width}x${height}!" PNG24:"$work/expected.png"
+    convert "$work/$name.png" -crop "${width}x${height}+$x+$y" +repage PNG24:"$work/area.png"
+    if [ $resize = -sample ]; then
+        [ "$(differing area expected)" = 0 ] || fail "$name: the picture is not the last frame"
+    else
+        # ImageMagick's boxes weigh pixels split between them, ours give each pixel to one:
+        # about 0.035 apart, where every pixel sampled gives 0.10 and a black area 0.09.
+        # Averaging keeps the brightness of the whole.
+        local error brightness
+        error=$(compare -metric RMSE "$work/area.png" "$work/expected.png" null: 2>&1 |
+            sed 's/.*(\(.*\))/\1/') || true
+        brightness=$(convert "$work/area.png" "$work/snapshot.png" -format '%[fx:mean] ' info:)
+        awk "BEGIN { exit !($error < 0.05) }" ||
+            fail "$name: the scaled-down picture is off by $error"
+        echo "$brightness" | awk '{ exit !($1 > 0.02 && ($1 - $2) ^ 2 < ($2 / 50) ^ 2) }' ||
+            fail "$name: the scaled-down picture's brightness is not the screen's: $brightness"
+    fi
+    local outside
+    outside=$(convert "$work/$name.png" -fill black \
+        -draw "rectangle $x,$y $((x + width - 1)),$((y + height - 1))" -format '%[max]' info:)
+    [ "$outside" = 0 ] || fail "$name: not black around the picture"
+}
+geometry() {
+    xdotool getwindowgeometry "$1" | sed -n 's/  Geometry: //p'
+}
+
+# A window of another client: drawn at factor 1 centred, moving; after a resize, at factor
+# 2; at the end the window keeps its size and stays open, showing the last frame.
+open_window 800 600
+start "$binary" --window-id "$window" /L8
+sleep 0.5
+shot "$window" first
+sleep 0.3
+shot "$window" later
+[ "$(white_pixels first)" = 0 ] || fail "part of the window was not drawn"
+[ "$(differing first later)" != 0 ] || fail "the picture did not change over time"
+resize 1300 1000
+sleep 0.2
+shot "$window" resized
+[ "$(white_pixels resized)" = 0 ] || fail "the resized window was not drawn whole"
+terminate
+shot "$window" ended
+expect_picture ended 10 20 1280 960
+[ "$(geometry "$window")" = 1300x1000 ] || fail "the window's size was changed"
+close_window
+
+# A settings dialog's preview in the single-dash form: the whole picture, scaled down.
+open_window 300 200
+start "$binary" -window-id "$window"
+sleep 0.5
+terminate
+shot "$window" preview
+expect_picture preview 17 0 266 199
+close_window
+
+# --root draws into the window XSCREENSAVER_WINDOW names, in decimal or hex.
+open_window 640 480
+for named in "$window" "$(printf '0x%x' "$window")"; do
+    start env XSCREENSAVER_WINDOW="$named" "$binary" -root
+    sleep 0.4
+    terminate
+    shot "$window" named
+    expect_picture named 0 0 640 480
+done
+close_window
+
+# Without it, into the root window.
+start "$binary" --root
+sleep 0.4
+terminate
+shot root root
+expect_picture root 160 120 1280 960
+
+# The frame a run ends on is the one a headless run with the seed draws in as many frames,
+# unless a cycle has started a new figure meanwhile.
+open_window 640 480
+for cycle in 0 1; do
+    start "$binary" --window-id "$window" --cycle $cycle /L8
+    sleep 2.5
+    terminate
+    frames=$(identify -format '%[Frames]' "$work/snapshot.png")
+    "$binary" --headless --seed 5 --frames "$frames" --snapshot "$work/headless.png" /L8 \
+        </dev/null >/dev/null
+    if [ $cycle = 0 ]; then
+        [ "$(differing snapshot headless)" = 0 ] || fail "without a cycle the run is not frame $frames"
+    else
+        [ "$(differing snapshot headless)" != 0 ] || fail "--cycle 1 did not start a new figure"
+    fi
+done
+close_window
+echo "saver test passed"
