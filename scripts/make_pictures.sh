@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Renders the README's gallery (docs/gallery/pictures.txt) and the desktop icons with the
+# Renders the README's gallery (docs/gallery/pictures.txt: pictures and an animation) and the desktop icons with the
 # program itself. Run it after a change that alters pictures; tests check the gallery.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -7,8 +7,10 @@ source "$root/scripts/setup.sh"
 gallery="$root/docs/gallery"
 while read -r name arguments; do
     [ -z "$name" ] || [ "${name:0:1}" = "#" ] && continue
+    output=--snapshot
+    [ "${name##*.}" = gif ] && output=--record
     # shellcheck disable=SC2086 # the arguments are words
-    "$root/build/quelix" --headless $arguments --snapshot "$gallery/$name" </dev/null >/dev/null
+    "$root/build/quelix" --headless $arguments "$output" "$gallery/$name" </dev/null >/dev/null
     echo "made docs/gallery/$name" >&2
 done <"$gallery/pictures.txt"
 
@@ -17,6 +19,7 @@ command -v convert >/dev/null || { echo "the icons need ImageMagick (apt install
 for size in 48 128 256; do
     mkdir -p "$root/data/icons/$size"
     convert "$gallery/shifting.png" -gravity center -crop 360x360+0+0 +repage \
-        -filter box -resize "${size}x$size" PNG24:"$root/data/icons/$size/quelix.png"
+        -filter box -resize "${size}x$size" -strip -define png:exclude-chunks=date,time \
+        PNG24:"$root/data/icons/$size/quelix.png"
 done
 echo "made data/icons" >&2

@@ -1,5 +1,6 @@
-// The README's gallery is what the program renders: each committed picture is made again
-// from its arguments and compared, and the README shows each command.
+// The README's gallery is what the program renders: each committed picture and the
+// animation are made again from their arguments and compared, and the README shows each
+// command.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -32,25 +33,34 @@ TEST_F(Binary, EveryGalleryPictureIsWhatItsCommandRenders) {
     std::istringstream manifest(fileText(source + "/docs/gallery/pictures.txt"));
     const std::string readme = fileText(source + "/README.md");
     int pictures = 0;
+    int animations = 0;
     for (std::string line; std::getline(manifest, line);) {
         if (line.empty() || line[0] == '#')
             continue;
         const std::string name = line.substr(0, line.find(' '));
         const std::string arguments = line.substr(name.size() + 1);
         SCOPED_TRACE(name);
-        ASSERT_EQ(run("--headless " + arguments + " --snapshot " + path(name)).status, 0);
+        const bool animation = name.ends_with(".gif");
+        const std::string output = animation ? " --record " : " --snapshot ";
+        ASSERT_EQ(run("--headless " + arguments + output + path(name)).status, 0);
+        EXPECT_NE(readme.find("docs/gallery/" + name), std::string::npos) << "shown in the README";
+        EXPECT_NE(readme.find("quelix --headless " + arguments + output + name), std::string::npos)
+            << "with its command";
+        if (animation) {
+            EXPECT_EQ(fileText(path(name)), fileText(source + "/docs/gallery/" + name))
+                << "the same animation, byte for byte";
+            ++animations;
+            continue;
+        }
         const Picture made = readPng(path(name));
         const Picture committed = readPng(source + "/docs/gallery/" + name);
         ASSERT_EQ(made.width, 640U);
         EXPECT_EQ(made.pixels, committed.pixels);
         EXPECT_TRUE(samePalette(made, committed));
-        EXPECT_NE(readme.find("docs/gallery/" + name), std::string::npos) << "shown in the README";
-        EXPECT_NE(readme.find("quelix --headless " + arguments + " --snapshot " + name),
-                  std::string::npos)
-            << "with its command";
         ++pictures;
     }
     EXPECT_EQ(pictures, 6) << "the gallery's six pictures";
+    EXPECT_EQ(animations, 1) << "and its animation";
 }
 
 }  // namespace
