@@ -39,6 +39,24 @@ std::optional<double> plainDecimal(const std::string& text) {
     return std::strtod(text.c_str(), nullptr);
 }
 
+// An X window id: decimal, or hexadecimal after 0x, within 32 bits and not 0.
+std::optional<std::uint32_t> windowIdOf(const std::string& text) {
+    const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+    const std::string digits = hex ? text.substr(2) : text;
+    const char* allowed = hex ? "0123456789abcdefABCDEF" : "0123456789";
+    if (digits.empty() || digits.find_first_not_of(allowed) != std::string::npos)
+        return std::nullopt;
+    unsigned long long value = 0;
+    for (const char c : digits) {
+        value = value * (hex ? 16 : 10) + std::stoull(std::string(1, c), nullptr, 16);
+        if (value > UINT32_MAX)
+            return std::nullopt;
+    }
+    if (value == 0)
+        return std::nullopt;
+    return static_cast<std::uint32_t>(value);
+}
+
 struct Model {
     bool refused = false;
     std::string refusedName;  // the option the line must name
@@ -54,7 +72,10 @@ Model modelOf(const std::vector<std::string>& arguments) {
         return m;
     };
     for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& a = arguments[i];
+        // A screen saver's daemon passes these two as they stand.
+        const std::string a = arguments[i] == "-root" || arguments[i] == "-window-id"
+                                  ? "-" + arguments[i]
+                                  : arguments[i];
         if (a == "--") {
             o.programArguments.insert(o.programArguments.end(),
                                       arguments.begin() + static_cast<long>(i) + 1,
@@ -68,11 +89,10 @@ Model modelOf(const std::vector<std::string>& arguments) {
         const std::size_t equals = a.find('=');
         const std::string name = a.substr(0, equals);
         const bool hasInline = equals != std::string::npos;
-        const std::vector<std::pair<std::string, bool*>> flags = {{"--headless", &o.headless},
-                                                                  {"--fullscreen", &o.fullscreen},
-                                                                  {"--help", &o.help},
-                                                                  {"--version", &o.version},
-                                                                  {"--mute", &o.mute}};
+        const std::vector<std::pair<std::string, bool*>> flags = {
+            {"--headless", &o.headless}, {"--fullscreen", &o.fullscreen},
+            {"--help", &o.help},         {"--version", &o.version},
+            {"--mute", &o.mute},         {"--root", &o.root}};
         bool isFlag = false;
         for (const auto& [flagName, field] : flags) {
             if (name == flagName) {
@@ -84,7 +104,8 @@ Model modelOf(const std::vector<std::string>& arguments) {
         if (isFlag)
             continue;
         if (name != "--seed" && name != "--frames" && name != "--snapshot" && name != "--speed" &&
-            name != "--scale")
+            name != "--scale" && name != "--record" && name != "--record-fps" &&
+            name != "--window-id" && name != "--cycle")
             return refuse("unknown option");
         std::string value;
         if (hasInline) {
@@ -109,12 +130,27 @@ Model modelOf(const std::vector<std::string>& arguments) {
             if (!speed || (value != "max" && !(*speed >= 0.01 && *speed <= 100)))
                 return refuse(name);
             o.speed = speed;
+        } else if (name == "--record-fps") {
+            if (!wholeAtMost(value, "50") || std::stoi(value) == 0)
+                return refuse(name);
+            o.recordFramesPerSecond = std::stoi(value);
+        } else if (name == "--window-id") {
+            o.windowId = windowIdOf(value);
+            if (!o.windowId)
+                return refuse(name);
+        } else if (name == "--cycle") {
+            if (!wholeAtMost(value, "86400"))
+                return refuse(name);
+            o.cycle = std::stoi(value);
         } else {
             if (value.empty())
                 return refuse(name);
-            o.snapshot = value;
+            (name == "--record" ? o.record : o.snapshot) = value;
         }
     }
+    // One window to draw into, and never with a run that has none.
+    if ((o.root && o.windowId) || (o.headless && (o.root || o.windowId)))
+        return refuse(o.root ? "--root" : "--window-id");
     return m;
 }
 
@@ -122,6 +158,8 @@ bool sameOptions(const PortOptions& a, const PortOptions& b) {
     return a.headless == b.headless && a.fullscreen == b.fullscreen && a.help == b.help &&
            a.version == b.version && a.mute == b.mute && a.seed == b.seed && a.frames == b.frames &&
            a.snapshot == b.snapshot && a.speed == b.speed && a.scale == b.scale &&
+           a.record == b.record && a.recordFramesPerSecond == b.recordFramesPerSecond &&
+           a.root == b.root && a.windowId == b.windowId && a.cycle == b.cycle &&
            a.programArguments == b.programArguments;
 }
 
