@@ -55,6 +55,10 @@ std::optional<std::string> conflict(const PortOptions& options) {
     if (options.headless && (options.root || options.windowId))
         return std::string(options.root ? "--root" : "--window-id") +
                " draws into a window and does not go with --headless";
+    if (options.record && (options.root || options.windowId))
+        return std::string(options.root ? "--root" : "--window-id") +
+               " is a screen saver's run, which is not recorded; record a window or headless "
+               "run with --record";
     return std::nullopt;
 }
 

@@ -148,8 +148,8 @@ Model modelOf(const std::vector<std::string>& arguments) {
             (name == "--record" ? o.record : o.snapshot) = value;
         }
     }
-    // One window to draw into, and never with a run that has none.
-    if ((o.root && o.windowId) || (o.headless && (o.root || o.windowId)))
+    // One window to draw into, never with a run that has none, and not recorded.
+    if ((o.root && o.windowId) || ((o.headless || o.record) && (o.root || o.windowId)))
         return refuse(o.root ? "--root" : "--window-id");
     return m;
 }

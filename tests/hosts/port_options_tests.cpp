@@ -118,6 +118,9 @@ TEST(PortOptions, ABadOptionIsNamedWithWhatItExpects) {
         {{"--headless", "-root"}, "--root draws into a window and does not go with --headless"},
         {{"--window-id", "5", "--headless"},
          "--window-id draws into a window and does not go with --headless"},
+        {{"-root", "--record", "a.gif"},
+         "--root is a screen saver's run, which is not recorded; record a window or headless run "
+         "with --record"},
         {{"--colour"}, "unknown option --colour (quelix --help lists the options)"},
         {{"--col\x1b[2J\nour=\x07"},
          "unknown option --col\\e[2J\\x0Aour (quelix --help lists the options)"},
