@@ -267,13 +267,11 @@ void SaverHost::programEnding(int /*status*/) {
 
 // A window that was never drawn in has had its line from the start-up.
 std::optional<std::string> SaverHost::lossReport() const {
-    if (gc_ == nullptr)
+    if (gc_ == nullptr || !x11LossEndsRun())
         return std::nullopt;
     if (x11ConnectionLost())
         return x11LossReport();
-    if (x11WindowLost())
-        return "the window " + hexId(window_) + " was destroyed by another program";
-    return std::nullopt;
+    return "the window " + hexId(window_) + " was destroyed by another program";
 }
 
 }  // namespace

@@ -9,12 +9,18 @@ enum class Loss { none, windowDestroyed, connectionBroken };
 Display* watchedDisplay = nullptr;
 Window watchedWindow = 0;
 Loss loss = Loss::none;
+bool lossEndsRun = false;
 XErrorHandler earlierErrorHandler = nullptr;
 
 void lose(Loss how) {
     if (loss != Loss::none)
         return;
     loss = how;
+    // An end already asked for keeps its status: a screen saver ends its hack with SIGTERM
+    // and destroys the window at once after.
+    if (endRequested())
+        return;
+    lossEndsRun = true;
     requestEnd(1);
 }
 
@@ -75,7 +81,13 @@ bool x11ConnectionLost() {
     return loss == Loss::connectionBroken;
 }
 
+bool x11LossEndsRun() {
+    return lossEndsRun;
+}
+
 std::optional<std::string> x11LossReport() {
+    if (!lossEndsRun)
+        return std::nullopt;
     switch (loss) {
         case Loss::windowDestroyed:
             return "the window was destroyed by another program; to end the run, press a key "

@@ -22,5 +22,8 @@ void noteX11Event(const XEvent& event);
 bool x11WindowLost();
 bool x11ConnectionLost();
 
-// What happened to the window and what to try, when it was lost.
+// Whether the loss is what ends the run: not when an end had been asked for before it.
+bool x11LossEndsRun();
+
+// What happened to the window and what to try, when the loss ends the run.
 std::optional<std::string> x11LossReport();

@@ -68,7 +68,8 @@ close_window() {
 }
 
 start() {
-    "$@" --seed 5 --snapshot "$work/snapshot.png" </dev/null >"$work/out" 2>"$work/err" &
+    # Not holding the client's input open, which would keep its window to the run's end.
+    "$@" --seed 5 --snapshot "$work/snapshot.png" </dev/null >"$work/out" 2>"$work/err" 4>&- &
     app=$!
     pids+=("$app")
 }
@@ -167,6 +168,22 @@ for named in "$window" "$(printf '0x%x' "$window")"; do
     expect_picture named 0 0 640 480
 done
 close_window
+
+# A saver ends its hack with SIGTERM and destroys the window right after, often before the
+# hack (run at a low priority) sees the signal: still status 0, nothing said.
+open_window 640 480
+start env XSCREENSAVER_WINDOW="$window" "$binary" -root
+sleep 0.4
+kill -STOP "$app"
+kill -TERM "$app"
+close_window
+sleep 0.2
+kill -CONT "$app"
+status=0
+wait "$app" || status=$?
+[ "$status" = 0 ] || fail "SIGTERM and the window destroyed gave status $status"
+[ ! -s "$work/out" ] && [ ! -s "$work/err" ] ||
+    fail "SIGTERM and the window destroyed: the run wrote $(cat "$work/out" "$work/err")"
 
 # Without it, into the root window.
 start "$binary" --root

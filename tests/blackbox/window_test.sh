@@ -6,7 +6,8 @@
 # the run says so in one line and exits 1. A driver that shows nothing has no keyboard, so
 # no wait for a key holds the run. A scale larger than the desktop gives the largest that
 # fits. A window destroyed by another client, or its connection killed, ends the run with
-# status 1, one line, and the snapshot of the last whole frame.
+# status 1, one line, and the snapshot of the last whole frame. A recording made in the
+# window ends on the snapshot's picture.
 set -euo pipefail
 binary=$1
 close_window=$2
@@ -193,6 +194,22 @@ for state in running frozen-unmapped; do
         expect_last_frame "the window $how ($state)" 3
     done
 done
+
+# Recording in a window at a pace of its own: the frames run out by themselves, the GIF and
+# the snapshot are written as the graphics screen is left, and the recording's last
+# picture, composed as a viewer shows it, is the snapshot.
+start --speed 20 --seed 4 --frames 300 --record "$work/recording.gif" \
+    --snapshot "$work/snapshot.png"
+timeout 60 sh -c \
+    "until [ -s '$work/recording.gif' ] && [ -s '$work/snapshot.png' ]; do sleep 0.05; done" ||
+    fail "the recording was not written as the frames ran out"
+xdotool key --window "$window" x
+expect_end "a key after the recorded frames"
+gifsicle --unoptimize "$work/recording.gif" >"$work/composed.gif"
+gifsicle "$work/composed.gif" '#-1' | convert - PNG24:"$work/last.png"
+[ "$(differing last snapshot)" = 0 ] || fail "the recording's last picture is not the snapshot"
+pictures=$(gifsicle --info "$work/recording.gif" | sed -n 's/.* \([0-9]*\) images$/\1/p')
+[ "$pictures" -gt 10 ] || fail "the window run recorded only $pictures pictures"
 
 # A scale larger than the desktop: the largest that fits, and a line that says so.
 start --scale 16 --seed 7

@@ -1,12 +1,16 @@
-// A long headless run at full speed with /L32 /M /V /N, checked as it goes: the figure's
-// invariants at every frame, every pixel an attribute at intervals, and resident memory
-// flat from the end of warm-up to the end. quelix_soak MINUTES; status 0 when all held.
+// A long headless run at full speed with /L32 /M /V /N, recorded at 50 pictures a second,
+// checked as it goes: the figure's invariants at every frame, every pixel an attribute at
+// intervals, and resident memory flat from the end of warm-up to the end, the recorder's
+// included; at the end the recording is a whole GIF. quelix_soak MINUTES; status 0 when all
+// held. The recording is removed then, and kept when something failed.
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "control/startup.h"
@@ -24,6 +28,9 @@ namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 
+// A folder of its own, made before the run.
+std::string recordingFolder;
+
 long residentKiB() {
     long pages = 0;
     long resident = 0;
@@ -36,8 +43,9 @@ long residentKiB() {
 }
 
 [[noreturn]] void broken(const std::string& what) {
-    std::fprintf(stderr, "soak: after %llu frames: %s\n",
-                 static_cast<unsigned long long>(framesRun()), what.c_str());
+    std::fprintf(stderr, "soak: after %llu frames: %s; the recording is kept in %s\n",
+                 static_cast<unsigned long long>(framesRun()), what.c_str(),
+                 recordingFolder.c_str());
     std::_Exit(1);
 }
 
@@ -51,6 +59,16 @@ void checkFigure() {
     }
 }
 
+// The file the run put at its path ends with the trailer.
+void checkRecording(const std::string& path) {
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
+    if (!file || file.tellg() < 1)
+        broken("no recording at " + path);
+    file.seekg(-1, std::ios::end);
+    if (file.get() != ';')
+        broken("the recording does not end with the trailer");
+}
+
 void checkPixels() {
     const std::uint8_t* pixels = framebuffer();
     if (std::any_of(pixels, pixels + pixelCount,
@@ -61,9 +79,10 @@ void checkPixels() {
 // The headless host, checking at every poll and asking the end when the time is up.
 class SoakHost : public HeadlessHost {
   public:
-    explicit SoakHost(SteadyClock::duration length)
-        : HeadlessHost(Console(stdout, false), TerminalKeyboard(-1, ""), Audio(false),
-                       std::nullopt, RecordingWriter(std::nullopt)),
+    SoakHost(SteadyClock::duration length, const std::string& recordingPath)
+        : HeadlessHost(Console(stdout, false), TerminalKeyboard(-1, ""), Audio(false), std::nullopt,
+                       RecordingWriter(recordingPath)),
+          recordingPath_(recordingPath),
           start_(SteadyClock::now()),
           warmUpEnd_(start_ + length / 6),
           end_(start_ + length) {}
@@ -93,10 +112,15 @@ class SoakHost : public HeadlessHost {
         HeadlessHost::programEnding(status);
         if (highestKiB_ > warmUpKiB_ + allowedGrowthKiB)
             broken("resident memory grew by " + std::to_string(highestKiB_ - warmUpKiB_) + " KiB");
+        checkRecording(recordingPath_);
+        std::printf("soak: recorded %ju bytes\n",
+                    static_cast<std::uintmax_t>(std::filesystem::file_size(recordingPath_)));
+        std::filesystem::remove_all(recordingFolder);
     }
 
   private:
     static constexpr long allowedGrowthKiB = 1024;  // page-ins of code not yet run, not growth
+    std::string recordingPath_;
     SteadyClock::time_point start_, warmUpEnd_, end_;
     std::uint64_t polls_ = 0;
     long warmUpKiB_ = 0;
@@ -111,11 +135,18 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: quelix_soak MINUTES\n");
         return 2;
     }
+    std::string folder = (std::filesystem::temp_directory_path() / "quelix_soak_XXXXXX").string();
+    if (mkdtemp(folder.data()) == nullptr) {
+        std::perror("soak: a folder for the recording");
+        return 1;
+    }
+    recordingFolder = folder;
     startRandom(std::nullopt);
     setCommandArguments({"/L32", "/M", "/V", "/N"});
     startPacing(0);
     static SoakHost host(std::chrono::duration_cast<SteadyClock::duration>(
-        std::chrono::duration<double, std::ratio<60>>(minutes)));
+                             std::chrono::duration<double, std::ratio<60>>(minutes)),
+                         recordingFolder + "/soak.gif");
     setActiveHost(host);
     startProgram();
 }
