@@ -1,4 +1,5 @@
-// A long headless run at full speed with /L32 /M /V /N, recorded at 50 pictures a second,
+// A long headless run at full speed with /L32 /M /V /N, recorded at 10 pictures a second
+// (some 75 MB a minute against 130 MB at 50, which fills a small disk in a long soak),
 // checked as it goes: the figure's invariants at every frame, every pixel an attribute at
 // intervals, and resident memory flat from the end of warm-up to the end, the recorder's
 // included; at the end the recording is a whole GIF. quelix_soak MINUTES; status 0 when all
@@ -25,6 +26,8 @@
 #include "platform/tail.h"
 
 namespace {
+
+constexpr int recordingFramesPerSecond = 10;
 
 using SteadyClock = std::chrono::steady_clock;
 
@@ -81,7 +84,7 @@ class SoakHost : public HeadlessHost {
   public:
     SoakHost(SteadyClock::duration length, const std::string& recordingPath)
         : HeadlessHost(Console(stdout, false), TerminalKeyboard(-1, ""), Audio(false), std::nullopt,
-                       RecordingWriter(recordingPath)),
+                       RecordingWriter(recordingPath, recordingFramesPerSecond)),
           recordingPath_(recordingPath),
           start_(SteadyClock::now()),
           warmUpEnd_(start_ + length / 6),
