@@ -17,6 +17,7 @@ void resetMachine() {
     resetKeyboard();
     clearEndRequest();
     startPacing(0);
+    setShortestPaceSleep(defaultShortestPaceSleep);
     setFrameLimit(std::nullopt);
     startRandom(std::nullopt);
     setCommandArguments({});
