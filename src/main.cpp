@@ -10,11 +10,11 @@
 #include "hosts/console.h"
 #include "hosts/headless.h"
 #include "hosts/port_options.h"
+#include "hosts/sdl_parts.h"
 #include "hosts/signals.h"
 #include "hosts/snapshot.h"
 #include "hosts/standard_streams.h"
 #include "hosts/terminal_keyboard.h"
-#include "hosts/window.h"
 #include "platform/frames.h"
 #include "platform/host_interface.h"
 #include "platform/pace.h"
@@ -83,9 +83,17 @@ int main(int argc, char** argv) {
         setActiveHost(host);
     } else {
         startPacing(port.speed.value_or(1));  // as the machine of its day
+        std::string reason;
+        const SdlParts* sdl = loadSdlParts(reason);
+        if (sdl == nullptr) {
+            std::fprintf(stderr,
+                         "quelix: cannot open a window (%s); use --headless to run without one\n",
+                         reason.c_str());
+            return 1;
+        }
         static const auto host =
-            makeWindowHost(std::move(console), std::move(keyboard), Audio(port.mute), port.snapshot,
-                           {port.scale, port.fullscreen});
+            sdl->makeWindowHost(std::move(console), std::move(keyboard), Audio(port.mute),
+                                port.snapshot, {port.scale, port.fullscreen});
         setActiveHost(*host);
     }
     hostActive = true;

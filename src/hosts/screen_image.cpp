@@ -61,14 +61,14 @@ void ScreenPainter::retarget(const PixelTarget& target) {
     target_ = target;
     area_ = screenArea(target.width, target.height);
     const int factor = area_.width / screenWidth;
-    const bool wholeMultiple = factor >= 1 && area_.width == factor * screenWidth &&
-                               area_.height == factor * screenHeight;
+    const bool wholeMultiple =
+        factor >= 1 && area_.width == factor * screenWidth && area_.height == factor * screenHeight;
     factor_ = wholeMultiple ? factor : 0;
     whole_ = true;
 }
 
-std::span<const Rect> ScreenPainter::paint(const std::uint8_t* picture,
-                                           const PaletteTable& palette, ChangedRows rows) {
+std::span<const Rect> ScreenPainter::paint(const std::uint8_t* picture, const PaletteTable& palette,
+                                           ChangedRows rows) {
     rectCount_ = 0;
     if (target_.pixels == nullptr)
         return {};
@@ -137,8 +137,8 @@ void ScreenPainter::paintDifferences(const std::uint8_t* picture, ChangedRows ro
                 const std::size_t at = start + static_cast<std::size_t>(y) * screenWidth +
                                        static_cast<std::size_t>(block) * blockWidth;
                 for (int half = 0; half < blockWidth; half += 8) {
-                    const std::uint64_t difference = eightPixels(picture + at + half) ^
-                                                     eightPixels(shown_.data() + at + half);
+                    const std::uint64_t difference =
+                        eightPixels(picture + at + half) ^ eightPixels(shown_.data() + at + half);
                     if (difference == 0)
                         continue;
                     paintEight(picture, block * blockWidth + half, blockRow * blockHeight + y);
@@ -161,16 +161,16 @@ void ScreenPainter::paintDifferences(const std::uint8_t* picture, ChangedRows ro
 
 // Eight pixels from x on row y, at the whole factor.
 void ScreenPainter::paintEight(const std::uint8_t* picture, int x, int y) {
-    const int f = factor_;
+    const std::ptrdiff_t f = factor_;
     const std::ptrdiff_t pitch = target_.pitch;
     std::uint32_t* row = target_.pixels + (area_.y + y * f) * pitch + area_.x + x * f;
     const std::uint8_t* in = picture + static_cast<std::size_t>(y) * screenWidth + x;
     if (f == 1) {
-        for (int i = 0; i < 8; ++i)
+        for (std::ptrdiff_t i = 0; i < 8; ++i)
             row[i] = colors_[in[i]];
     } else if (f == 2) {
         std::uint32_t* below = row + pitch;
-        for (int i = 0; i < 8; ++i) {
+        for (std::ptrdiff_t i = 0; i < 8; ++i) {
             const std::uint32_t c = colors_[in[i]];
             row[2 * i] = c;
             row[2 * i + 1] = c;
@@ -178,9 +178,9 @@ void ScreenPainter::paintEight(const std::uint8_t* picture, int x, int y) {
             below[2 * i + 1] = c;
         }
     } else {
-        for (int i = 0; i < 8; ++i)
+        for (std::ptrdiff_t i = 0; i < 8; ++i)
             std::fill(row + i * f, row + (i + 1) * f, colors_[in[i]]);
-        for (int copy = 1; copy < f; ++copy)
+        for (std::ptrdiff_t copy = 1; copy < f; ++copy)
             std::copy(row, row + 8 * f, row + copy * pitch);
     }
 }
@@ -258,29 +258,33 @@ Rect ScreenPainter::paintScreenRect(const std::uint8_t* picture, const Rect& scr
     if (factor_ > 0) {
         // A whole factor: each screen pixel a square of factor x factor, each row made once
         // and copied below itself.
-        const int f = factor_;
-        const int width = screen.width * f;
+        const std::ptrdiff_t f = factor_;
+        const auto width = static_cast<int>(screen.width * f);
         for (int sy = screen.y; sy < screen.y + screen.height; ++sy) {
             std::uint32_t* row =
                 target_.pixels + (area_.y + sy * f) * pitch + area_.x + screen.x * f;
-            const std::uint8_t* in = picture + static_cast<std::size_t>(sy) * screenWidth + screen.x;
+            const std::uint8_t* in =
+                picture + static_cast<std::size_t>(sy) * screenWidth + screen.x;
             if (f == 1) {
-                for (int x = 0; x < screen.width; ++x)
+                for (std::ptrdiff_t x = 0; x < screen.width; ++x)
                     row[x] = colors_[in[x]];
             } else if (f == 2) {
-                for (int x = 0; x < screen.width; ++x) {
+                for (std::ptrdiff_t x = 0; x < screen.width; ++x) {
                     const std::uint32_t c = colors_[in[x]];
                     row[2 * x] = c;
                     row[2 * x + 1] = c;
                 }
             } else {
-                for (int x = 0; x < screen.width; ++x)
+                for (std::ptrdiff_t x = 0; x < screen.width; ++x)
                     std::fill(row + x * f, row + (x + 1) * f, colors_[in[x]]);
             }
-            for (int copy = 1; copy < f; ++copy)
-                std::memcpy(row + copy * pitch, row, sizeof row[0] * static_cast<std::size_t>(width));
+            for (std::ptrdiff_t copy = 1; copy < f; ++copy) {
+                std::memcpy(row + copy * pitch, row,
+                            sizeof row[0] * static_cast<std::size_t>(width));
+            }
         }
-        return {area_.x + screen.x * f, area_.y + screen.y * f, width, screen.height * f};
+        return {static_cast<int>(area_.x + screen.x * f), static_cast<int>(area_.y + screen.y * f),
+                width, static_cast<int>(screen.height * f)};
     }
     // Any other size: each target pixel shows the screen pixel its place falls in.
     const int left = ceilDivide(screen.x * area_.width, screenWidth);

@@ -368,8 +368,8 @@ void WindowHost::takeSurface() {
         canvas_ = nullptr;
     }
     if (!direct && canvas_ == nullptr) {
-        canvas_ = SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32,
-                                                 SDL_PIXELFORMAT_ARGB8888);
+        canvas_ =
+            SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_ARGB8888);
         if (canvas_ == nullptr) {
             surface_ = nullptr;
             return;
@@ -377,8 +377,11 @@ void WindowHost::takeSurface() {
     }
     SDL_Surface* painted = direct ? surface : canvas_;
     const SDL_PixelFormat& p = *painted->format;
-    const PixelTarget target{static_cast<std::uint32_t*>(painted->pixels), painted->w, painted->h,
-                             painted->pitch / 4, {p.Rshift, p.Gshift, p.Bshift, p.Amask}};
+    const PixelTarget target{static_cast<std::uint32_t*>(painted->pixels),
+                             painted->w,
+                             painted->h,
+                             painted->pitch / 4,
+                             {p.Rshift, p.Gshift, p.Bshift, p.Amask}};
     if (surface != surface_ || target != painter_.target() ||
         windowVersion_ != paintedWindowVersion_)
         painter_.retarget(target);

@@ -151,10 +151,10 @@ TEST(ScreenPainter, EveryPaintShowsThePictureExactlyAtAnySize) {
                          coordinate(random), static_cast<int>(random() % 16));
             }
             if (random() % 6 == 0) {
-                setPaletteEntry(static_cast<int>(random() % 16),
-                                paletteColor(static_cast<int>(random() % 64),
-                                             static_cast<int>(random() % 64),
-                                             static_cast<int>(random() % 64)));
+                setPaletteEntry(
+                    static_cast<int>(random() % 16),
+                    paletteColor(static_cast<int>(random() % 64), static_cast<int>(random() % 64),
+                                 static_cast<int>(random() % 64)));
             }
             if (random() % 15 == 0)
                 setGraphicsMode();

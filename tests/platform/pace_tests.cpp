@@ -110,9 +110,9 @@ TEST(Pace, AHostSetsTheShortestSleep) {
         int lines;
         double sleepSeconds;
     } cases[] = {
-        {"ahead by 4 ms", 19, 0},                  // 19 * 220 + 12 us
-        {"ahead by less than a refresh", 75, 0},   // 75 * 220 + 12 us
-        {"ahead by a refresh", 76, 0.016732},      // 76 * 220 + 12 us
+        {"ahead by 4 ms", 19, 0},                 // 19 * 220 + 12 us
+        {"ahead by less than a refresh", 75, 0},  // 75 * 220 + 12 us
+        {"ahead by a refresh", 76, 0.016732},     // 76 * 220 + 12 us
     };
     for (const auto& c : cases) {
         resetPlatform();
