@@ -87,10 +87,16 @@ std::span<const Rect> ScreenPainter::paint(const std::uint8_t* picture, const Pa
 }
 
 void ScreenPainter::paintAll(const std::uint8_t* picture) {
+    // Black around the screen's area, which is painted over whole.
     const std::uint32_t black = target_.format.pixel(0);
     for (int y = 0; y < target_.height; ++y) {
         std::uint32_t* row = target_.pixels + static_cast<std::ptrdiff_t>(y) * target_.pitch;
-        std::fill(row, row + target_.width, black);
+        if (y < area_.y || y >= area_.y + area_.height) {
+            std::fill(row, row + target_.width, black);
+        } else {
+            std::fill(row, row + area_.x, black);
+            std::fill(row + area_.x + area_.width, row + target_.width, black);
+        }
     }
     paintScreenRect(picture, {0, 0, screenWidth, screenHeight});
     std::memcpy(shown_.data(), picture, pixelCount);
@@ -165,13 +171,17 @@ void ScreenPainter::paintEight(const std::uint8_t* picture, int x, int y) {
     const std::ptrdiff_t pitch = target_.pitch;
     std::uint32_t* row = target_.pixels + (area_.y + y * f) * pitch + area_.x + x * f;
     const std::uint8_t* in = picture + static_cast<std::size_t>(y) * screenWidth + x;
+    // Read before any pixel is written, which could alias them as far as the compiler knows.
+    std::array<std::uint32_t, 8> eight{};
+    for (std::size_t i = 0; i < 8; ++i)
+        eight[i] = colors_[in[i]];
     if (f == 1) {
         for (std::ptrdiff_t i = 0; i < 8; ++i)
-            row[i] = colors_[in[i]];
+            row[i] = eight[i];
     } else if (f == 2) {
         std::uint32_t* below = row + pitch;
         for (std::ptrdiff_t i = 0; i < 8; ++i) {
-            const std::uint32_t c = colors_[in[i]];
+            const std::uint32_t c = eight[i];
             row[2 * i] = c;
             row[2 * i + 1] = c;
             below[2 * i] = c;
@@ -179,7 +189,7 @@ void ScreenPainter::paintEight(const std::uint8_t* picture, int x, int y) {
         }
     } else {
         for (std::ptrdiff_t i = 0; i < 8; ++i)
-            std::fill(row + i * f, row + (i + 1) * f, colors_[in[i]]);
+            std::fill(row + i * f, row + (i + 1) * f, eight[i]);
         for (std::ptrdiff_t copy = 1; copy < f; ++copy)
             std::copy(row, row + 8 * f, row + copy * pitch);
     }
@@ -255,9 +265,11 @@ void ScreenPainter::paintBlockRuns(const std::uint8_t* picture, int blockRow,
 
 Rect ScreenPainter::paintScreenRect(const std::uint8_t* picture, const Rect& screen) {
     const std::ptrdiff_t pitch = target_.pitch;
+    // A copy the compiler knows no pixel written aliases, so it stays in registers.
+    const std::array<std::uint32_t, attributeCount> colors = colors_;
     if (factor_ > 0) {
         // A whole factor: each screen pixel a square of factor x factor, each row made once
-        // and copied below itself.
+        // and copied below itself (at 2, both rows made at once).
         const std::ptrdiff_t f = factor_;
         const auto width = static_cast<int>(screen.width * f);
         for (int sy = screen.y; sy < screen.y + screen.height; ++sy) {
@@ -267,16 +279,20 @@ Rect ScreenPainter::paintScreenRect(const std::uint8_t* picture, const Rect& scr
                 picture + static_cast<std::size_t>(sy) * screenWidth + screen.x;
             if (f == 1) {
                 for (std::ptrdiff_t x = 0; x < screen.width; ++x)
-                    row[x] = colors_[in[x]];
+                    row[x] = colors[in[x]];
             } else if (f == 2) {
+                std::uint32_t* below = row + pitch;
                 for (std::ptrdiff_t x = 0; x < screen.width; ++x) {
-                    const std::uint32_t c = colors_[in[x]];
+                    const std::uint32_t c = colors[in[x]];
                     row[2 * x] = c;
                     row[2 * x + 1] = c;
+                    below[2 * x] = c;
+                    below[2 * x + 1] = c;
                 }
+                continue;
             } else {
                 for (std::ptrdiff_t x = 0; x < screen.width; ++x)
-                    std::fill(row + x * f, row + (x + 1) * f, colors_[in[x]]);
+                    std::fill(row + x * f, row + (x + 1) * f, colors[in[x]]);
             }
             for (std::ptrdiff_t copy = 1; copy < f; ++copy) {
                 std::memcpy(row + copy * pitch, row,
@@ -303,7 +319,7 @@ Rect ScreenPainter::paintScreenRect(const std::uint8_t* picture, const Rect& scr
         lastSourceRow = sy;
         const std::uint8_t* in = picture + static_cast<std::size_t>(sy) * screenWidth;
         for (int tx = left; tx < right; ++tx)
-            row[tx] = colors_[in[tx * screenWidth / area_.width]];
+            row[tx] = colors[in[tx * screenWidth / area_.width]];
     }
     return {area_.x + left, area_.y + top, right - left, bottom - top};
 }
