@@ -3,7 +3,7 @@
 # figure beside its reference from the same run, with its target met or not.
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
-source "$root/scripts/setup.sh"
+QUELIX_TESTS=1 source "$root/scripts/setup.sh"  # the benchmarks and Xvfb too
 
 # Today's program, for the headless comparisons: the last commit whose drawLine divided
 # at every pixel, built once into build/today.
@@ -54,8 +54,50 @@ printf '%-58s%s\n' "recording of the growth run vs gifsicle -O3 (<= 1.25x)" \
     "$gifBytes vs $optimisedBytes bytes, $(echo "scale=3; $gifBytes / $optimisedBytes" | bc)x"
 printf '%-58s%s\n' "recording's processor time vs the run without it" \
     "${recordSeconds} s vs ${plainSeconds} s"
-# The window: presentation of one frame and of a frame where a few lines changed, and the
-# CPU and peak memory of a 10 s window run under Xvfb beside a peer screen saver. To come.
-echo "window presentation, one frame / a few lines changed      not measured yet"
-echo "window at the default pace, scale 2: CPU vs a peer saver  not measured yet"
-echo "window peak memory (< 24 MB)                              not measured yet"
+# The window under a private Xvfb: the CPU of the program and of the X server, peak memory
+# and the time to a mapped window, beside the qix hack of xscreensaver in the same run.
+qix=/usr/libexec/xscreensaver/qix
+if [ ! -x "$qix" ]; then
+    echo "Installing xscreensaver-data-extra for the peer screen saver" >&2
+    sudo_cmd=()
+    [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+    "${sudo_cmd[@]}" apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends \
+        xscreensaver-data-extra >&2
+fi
+echo "Running the window beside qix under Xvfb (about 80 seconds)" >&2
+runs=$(xvfb-run -a -s "-screen 0 1600x1200x24 -nolisten tcp" "$root/bench/window_runs.sh" 3 10 \
+    "$root/build/bench/quelix_map_time" "$root/build/quelix" "$qix")
+echo "$runs" >>"$details"
+echo
+echo "The window at its default pace at scale 2 under Xvfb, beside qix (xscreensaver) at its"
+echo "defaults: the median of 3 rounds of 10 s, each after a second of start-up; CPU in % of"
+echo "one core from /proc/PID/stat, peak memory VmHWM."
+echo "$runs" | awk '
+    function median(name, column,   n, i, j, v, t) {
+        n = 0
+        for (i = 1; i <= rows; ++i) if (who[i] == name) v[++n] = value[i, column]
+        for (i = 1; i <= n; ++i) for (j = i + 1; j <= n; ++j) if (v[j] < v[i]) { t = v[i]; v[i] = v[j]; v[j] = t }
+        return n % 2 ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2
+    }
+    $2 == "map" { map[$1] = $3; next }
+    { ++rows; who[rows] = $1; for (c = 2; c <= 5; ++c) value[rows, c] = $c; value[rows, 6] = $2 + $3 }
+    function row(measure, mine, peer, target, result) {
+        line = sprintf("%-46s %-9s %-9s %-10s %s", measure, mine, peer, target, result)
+        sub(/ +$/, "", line)
+        print line
+    }
+    END {
+        mineCpu = median("quelix", 6); peerCpu = median("qix", 6)
+        mineMb = median("quelix", 4) * 1.024 / 1000; peerMb = median("qix", 4) * 1.024 / 1000
+        row("measure", "quelix", "qix", "target", "result")
+        row("program + X server CPU, %", sprintf("%.2f", mineCpu), sprintf("%.2f", peerCpu),
+            "<= qix", mineCpu <= peerCpu ? "met" : "NOT MET")
+        row("  the program, %", sprintf("%.2f", median("quelix", 2)), sprintf("%.2f", median("qix", 2)), "", "")
+        row("  the X server, %", sprintf("%.2f", median("quelix", 3)), sprintf("%.2f", median("qix", 3)), "", "")
+        row("peak memory, MB", sprintf("%.1f", mineMb), sprintf("%.1f", peerMb), "< 24",
+            mineMb < 24 ? "met" : "NOT MET")
+        row("threads", median("quelix", 5), median("qix", 5), "few", median("quelix", 5) <= 2 ? "met" : "NOT MET")
+        row("start to a mapped window, ms", map["quelix"], map["qix"], "< 40",
+            map["quelix"] < 40 ? "met" : "NOT MET")
+    }'

@@ -11,6 +11,7 @@
 
 #include "draw_bench.h"
 #include "headless_run_bench.h"
+#include "present_bench.h"
 
 namespace {
 
@@ -173,6 +174,34 @@ void printResults(const Results& r) {
                                             counter(r, "run_32/today", "peak_mib"))),
                     "", "< 16", verdict(peak > 0, peak < 16)});
     printTable(rows);
+    // Why a target is not met, where the reason is known.
+    const auto gain = [&](const char* set, const char* what) {
+        const double mine = counter(r, std::string("lines/") + set + "/drawLine", what);
+        const double book = counter(r, std::string("lines/") + set + "/textbook", what);
+        return book > 0 ? mine / book : 0;
+    };
+    if (gain("across", "pixels_per_s") < 5) {
+        std::puts("  lines longer across than down: most random lines of the set are only a little");
+        std::puts("  longer across than down, so their rows are runs of 1-3 pixels, where a run costs");
+        std::puts("  about what a pixel store does; the set is kept as defined, not made flatter.");
+    }
+    if (gain("short", "calls_per_s") < 1) {
+        std::puts("  short lines: each drawLine call does what the reference does not: exact rounding and");
+        std::puts("  clipping, the machine-time charge and the change count and rows for the window.");
+    }
+
+    // The window's presentation at scale 2, beside a plain full-frame conversion.
+    const auto micros = [&](const char* way) {
+        const double perSecond = counter(r, std::string("present/") + way, "presents_per_s");
+        return perSecond > 0 ? 1e6 / perSecond : 0;
+    };
+    const double plain = micros("plain");
+    std::puts("");
+    printTable({{"window presentation at scale 2, us", "quelix", "plain conversion", "vs plain"},
+                {"a whole frame", format("%.1f", micros("whole")), format("%.1f", plain),
+                 ratio(plain, micros("whole"))},
+                {"one frame of the default figure (4 lines)", format("%.1f", micros("frame")),
+                 format("%.1f", plain), ratio(plain, micros("frame"))}});
 }
 
 }  // namespace
@@ -180,6 +209,7 @@ void printResults(const Results& r) {
 int main(int argc, char** argv) {
     registerDrawBenchmarks();
     registerHeadlessRunBenchmarks();
+    registerPresentBenchmarks();
     benchmark::Initialize(&argc, argv);
     CollectingReporter reporter;
     reporter.SetOutputStream(&std::cerr);

@@ -70,7 +70,8 @@ class QuietHost : public Host {
     void sleepUntil(double /*deadline*/) override {}
 };
 
-// The figure of the given number of lines from seed 1, on a fresh graphics screen.
+}  // namespace
+
 void startFigure(int lineCount) {
     static QuietHost host;
     setActiveHost(host);
@@ -91,6 +92,8 @@ void runFrame() {
         stepVertex(i);
     pollKeys();
 }
+
+namespace {
 
 // The program's own frame: the figure steps, erases and draws its lines, and polls.
 void programFrame(benchmark::State& state, int lineCount) {

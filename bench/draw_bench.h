@@ -5,3 +5,8 @@
 // frame_N/WAY: the program's own frame of an N-line figure ("program"), and the drawLine
 // calls of recorded frames replayed through each way of drawing.
 void registerDrawBenchmarks();
+
+// The figure of the given number of lines from seed 1, on a fresh graphics screen, unpaced;
+// and one frame of it: the figure steps, erases and draws its lines, and polls.
+void startFigure(int lineCount);
+void runFrame();

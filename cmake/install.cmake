@@ -20,6 +20,9 @@ add_custom_command(
 add_custom_target(quelix_documents ALL DEPENDS ${MANUAL} ${CHANGELOG})
 
 install(TARGETS quelix RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The window's parts, loaded by the program from ../libexec/quelix when it first needs them
+# (a private folder: no other program links them).
+install(TARGETS quelix_sdl LIBRARY DESTINATION libexec/quelix)
 install(FILES ${MANUAL} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 install(FILES data/quelix.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 foreach(size 48 128 256)

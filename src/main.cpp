@@ -11,12 +11,11 @@
 #include "hosts/headless.h"
 #include "hosts/port_options.h"
 #include "hosts/recording.h"
-#include "hosts/saver.h"
+#include "hosts/sdl_parts.h"
 #include "hosts/signals.h"
 #include "hosts/snapshot.h"
 #include "hosts/standard_streams.h"
 #include "hosts/terminal_keyboard.h"
-#include "hosts/window.h"
 #include "platform/figure_cycle.h"
 #include "platform/frames.h"
 #include "platform/host_interface.h"
@@ -91,15 +90,23 @@ int main(int argc, char** argv) {
         static HeadlessHost host(std::move(console), std::move(keyboard), Audio(port.mute),
                                  port.snapshot, std::move(recording));
         setActiveHost(host);
-    } else if (saver) {
-        setTerminateStatus(0);  // how a screen saver ends its hack
-        static const auto host =
-            makeSaverHost(std::move(console), Audio(port.mute), port.snapshot, port.windowId);
-        setActiveHost(*host);
     } else {
+        std::string reason;
+        const SdlParts* parts = loadSdlParts(reason);
+        if (parts == nullptr) {
+            std::fprintf(stderr,
+                         "quelix: cannot open a window (%s); use --headless to run without one\n",
+                         reason.c_str());
+            return 1;
+        }
+        if (saver)
+            setTerminateStatus(0);  // how a screen saver ends its hack
         static const auto host =
-            makeWindowHost(std::move(console), std::move(keyboard), Audio(port.mute), port.snapshot,
-                           std::move(recording), {port.scale, port.fullscreen});
+            saver ? parts->makeSaverHost(std::move(console), Audio(port.mute), port.snapshot,
+                                         port.windowId)
+                  : parts->makeWindowHost(std::move(console), std::move(keyboard), Audio(port.mute),
+                                          port.snapshot, std::move(recording),
+                                          {port.scale, port.fullscreen});
         setActiveHost(*host);
     }
     hostActive = true;

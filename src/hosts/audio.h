@@ -4,6 +4,16 @@
 
 #include "platform/sound.h"
 
+// A device that sounds the tone schedule, from its first tone on.
+class AudioDevice {
+  public:
+    virtual ~AudioDevice() = default;
+    virtual void toneScheduled(const Tone& tone) = 0;
+    virtual void tonesCut(double at) = 0;
+    // Lets a cut's ramp be heard, then closes the device; nothing plays after it.
+    virtual void close() = 0;
+};
+
 // The tone schedule heard through the machine's audio device, opened at the first tone.
 // Muted, or without a device, the run is silent with the same timing: the tone queue keeps
 // it, not the device. Without a device, one line says that sound is off.
@@ -21,8 +31,7 @@ class Audio {
     void close();
 
   private:
-    struct Device;
-    std::unique_ptr<Device> device_;
+    std::unique_ptr<AudioDevice> device_;
     bool muted_;
     bool unavailable_ = false;
 };

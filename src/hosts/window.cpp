@@ -4,9 +4,12 @@
 #include <SDL_syswm.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <limits>
+#include <span>
+#include <string>
 #include <thread>
 
 #include "hosts/screen_image.h"
@@ -18,12 +21,13 @@
 #include "platform/clock.h"
 #include "platform/display.h"
 #include "platform/keyboard.h"
+#include "platform/pace.h"
 #include "platform/program_end.h"
 
 namespace {
 
 // Events are looked at no more often than this while the program polls the keyboard.
-constexpr double pumpSeconds = 0.001;
+constexpr double pumpSeconds = 0.005;
 // Waits at least this long end early when an event comes; one wakes this often anyway.
 constexpr double shortestEventWaitSeconds = 0.02;
 constexpr double longestWaitSeconds = 0.1;
@@ -95,6 +99,7 @@ class WindowHost : public Host {
     void pushWindowKey(const std::string& key);
     void toggleFullscreen();
     std::uint64_t screenVersion() const;
+    void takeSurface();
     void present();
 
     Console console_;
@@ -104,9 +109,16 @@ class WindowHost : public Host {
     RecordingWriter recording_;
     WindowSettings settings_;
     SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* texture_ = nullptr;
-    ScreenImage image_;
+    SDL_Surface* surface_ = nullptr;
+    // For a window whose pixels are not of 32 bits with 8-bit components: painted here,
+    // then converted.
+    SDL_Surface* canvas_ = nullptr;
+    ScreenPainter painter_;
+    AttributePicture textPicture_{};
+    std::array<SDL_Rect, ScreenPainter::mostRects> updateRects_{};
+    std::uint64_t paintedTextVersion_ = 0;
+    std::uint64_t paintedWindowVersion_ = 0;
+    bool paintedText_ = false;
     double refreshSeconds_ = 1.0 / 60;
     double nextPresent_ = 0;
     double nextPump_ = 0;
@@ -142,12 +154,17 @@ void WindowHost::open() {
     takeX11Errors();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         failToOpen();
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-    windowKeyboard_ = !showsNothing(SDL_GetCurrentVideoDriver());
+    // Under X the window's own pixels, shared with the server, are the cheapest way to show
+    // a few changed rectangles: SDL would otherwise put a GL renderer and its threads
+    // between them.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver != nullptr && std::string(driver) == "x11")
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    windowKeyboard_ = !showsNothing(driver);
     SDL_Rect desktop{0, 0, screenWidth, screenHeight};
     SDL_GetDisplayUsableBounds(0, &desktop);
     const int factor = windowFactor(desktop);
-    // Hidden until the renderer is made: SDL may make the window anew for it.
+    // Hidden until its pixels are made, so that it shows the picture once it is seen.
     const Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
                          (settings_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     window_ = SDL_CreateWindow("Quelix", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -155,12 +172,8 @@ void WindowHost::open() {
     if (window_ == nullptr)
         failToOpen();
     SDL_SetWindowMinimumSize(window_, screenWidth, screenHeight);
-    renderer_ = SDL_CreateRenderer(window_, -1, 0);
-    if (renderer_ == nullptr)
-        failToOpen();
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                 screenWidth, screenHeight);
-    if (texture_ == nullptr)
+    takeSurface();
+    if (surface_ == nullptr)
         failToOpen();
     watchForLoss();
     SDL_ShowWindow(window_);
@@ -168,6 +181,7 @@ void WindowHost::open() {
     SDL_DisplayMode mode{};
     if (SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0)
         refreshSeconds_ = 1.0 / mode.refresh_rate;
+    setShortestPaceSleep(refreshSeconds_);
     SDL_StartTextInput();
     ++windowVersion_;
 }
@@ -183,7 +197,6 @@ int WindowHost::windowFactor(const SDL_Rect& desktop) const {
     return fits;
 }
 
-// Taken after the renderer is made, since SDL may have made the window anew.
 void WindowHost::watchForLoss() {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
@@ -348,25 +361,80 @@ std::uint64_t WindowHost::screenVersion() const {
     return displayVersion() + textVersion_ + windowVersion_;
 }
 
+// The window's pixels, made anew by SDL when its size changed; each new set is painted
+// whole. Allocates only then, never for a frame.
+void WindowHost::takeSurface() {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (surface == nullptr) {
+        surface_ = nullptr;
+        return;
+    }
+    const SDL_PixelFormat& f = *surface->format;
+    const bool direct = f.BytesPerPixel == 4 && f.Rloss == 0 && f.Gloss == 0 && f.Bloss == 0;
+    if (canvas_ != nullptr && (direct || canvas_->w != surface->w || canvas_->h != surface->h)) {
+        SDL_FreeSurface(canvas_);
+        canvas_ = nullptr;
+    }
+    if (!direct && canvas_ == nullptr) {
+        canvas_ =
+            SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (canvas_ == nullptr) {
+            surface_ = nullptr;
+            return;
+        }
+    }
+    SDL_Surface* painted = direct ? surface : canvas_;
+    const SDL_PixelFormat& p = *painted->format;
+    const PixelTarget target{static_cast<std::uint32_t*>(painted->pixels),
+                             painted->w,
+                             painted->h,
+                             painted->pitch / 4,
+                             {p.Rshift, p.Gshift, p.Bshift, p.Amask}};
+    if (surface != surface_ || target != painter_.target() ||
+        windowVersion_ != paintedWindowVersion_)
+        painter_.retarget(target);
+    surface_ = surface;
+    paintedWindowVersion_ = windowVersion_;
+}
+
 void WindowHost::present() {
     shownVersion_ = screenVersion();
     if (x11WindowLost())
         return;  // nowhere to show it
-    if (inGraphicsMode()) {
-        paintGraphics(image_);
+    // Any change to the window (shown, exposed, resized) has it painted whole.
+    takeSurface();
+    if (surface_ == nullptr)
+        fatalError(std::string("cannot show the window (") + SDL_GetError() + ")");
+    // Only the rows drawn on are looked at, all of them after a switch of screens; the text
+    // screen is made into a picture again when it changed.
+    const bool text = !inGraphicsMode();
+    ChangedRows rows;  // every row
+    if (!text) {
+        rows = takeChangedRows();
+    } else if (textVersion_ != paintedTextVersion_) {
+        paintText(textPicture_);
+        paintedTextVersion_ = textVersion_;
     } else {
-        paintText(image_);
+        rows = {screenHeight, -1};
     }
-    SDL_UpdateTexture(texture_, nullptr, image_.data(), screenWidth * sizeof image_[0]);
-    int width = 0;
-    int height = 0;
-    SDL_GetRendererOutputSize(renderer_, &width, &height);
-    const Area area = screenArea(width, height);
-    const SDL_Rect target{area.x, area.y, area.width, area.height};
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, &target);
-    SDL_RenderPresent(renderer_);
+    if (text != paintedText_)
+        rows = {};
+    paintedText_ = text;
+    const std::span<const Rect> painted =
+        text ? painter_.paint(textPicture_.data(), standardPalette(), rows)
+             : painter_.paint(framebuffer(), palette(), rows);
+    if (painted.empty())
+        return;
+    int count = 0;
+    for (const Rect& r : painted)
+        updateRects_[count++] = {r.x, r.y, r.width, r.height};
+    if (canvas_ != nullptr) {
+        for (int i = 0; i < count; ++i) {
+            SDL_Rect place = updateRects_[i];
+            SDL_BlitSurface(canvas_, &updateRects_[i], surface_, &place);
+        }
+    }
+    SDL_UpdateWindowSurfaceRects(window_, updateRects_.data(), count);
 }
 
 std::unique_ptr<Host> makeWindowHost(Console console, TerminalKeyboard keyboard, Audio audio,

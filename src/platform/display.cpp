@@ -1,5 +1,6 @@
 #include "platform/display.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +15,11 @@ bool graphicsMode = false;
 std::array<std::uint8_t, pixelCount> pixels{};
 PaletteTable currentPalette{};
 std::uint64_t version = 0;
+ChangedRows changedRows;  // every row, until a host takes them
+
+void markAllRowsChanged() {
+    changedRows = ChangedRows{};
+}
 
 constexpr double drawLineCostUs = 20;
 constexpr double pixelCostUs = 2;
@@ -296,6 +302,7 @@ void resetDisplay() {
     graphicsMode = false;
     pixels.fill(0);
     currentPalette = standardPalette();
+    markAllRowsChanged();
     ++version;
 }
 
@@ -303,6 +310,7 @@ void setGraphicsMode() {
     pixels.fill(0);
     currentPalette = standardPalette();
     graphicsMode = true;
+    markAllRowsChanged();
     ++version;
     activeHost().graphicsEntered();
 }
@@ -327,6 +335,8 @@ void drawLine(float x1, float y1, float x2, float y2, int attribute) {
         return;
     }
     const int count = setPixels(a, b, static_cast<std::uint8_t>(attribute & 0x0F));
+    changedRows.top = std::min(changedRows.top, static_cast<int>(std::min(a.y, b.y)));
+    changedRows.bottom = std::max(changedRows.bottom, static_cast<int>(std::max(a.y, b.y)));
     // Charged after the drawing, in the same order, in one call: nothing is live across it.
     chargeMachineTime(drawLineCostUs, pixelCostUs * count);
     ++version;
@@ -337,6 +347,7 @@ void setPaletteEntry(int attribute, PaletteColor color) {
     if (color == -1 || !validColor(color) || attribute < 0 || attribute >= attributeCount)
         return;
     currentPalette[attribute] = color;
+    markAllRowsChanged();
     ++version;
 }
 
@@ -350,6 +361,7 @@ void setPaletteFromTable(const PaletteTable& colors) {
         if (colors[a] != -1)
             currentPalette[a] = colors[a];
     }
+    markAllRowsChanged();
     ++version;
 }
 
@@ -367,4 +379,9 @@ const PaletteTable& palette() {
 }
 std::uint64_t displayVersion() {
     return version;
+}
+ChangedRows takeChangedRows() {
+    const ChangedRows taken = changedRows;
+    changedRows = {screenHeight, -1};
+    return taken;
 }

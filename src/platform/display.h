@@ -52,3 +52,14 @@ const PaletteTable& palette();
 
 // Counts every change of pixels or palette, so a host presents only when it moved.
 std::uint64_t displayVersion();
+
+// The rows that lines were drawn on since a host last took them, top to bottom; none when
+// top > bottom. A palette change, a blank screen or a mode switch gives every row. For the
+// one host that shows the screen as it changes; it costs a drawn line two comparisons.
+struct ChangedRows {
+    int top = 0;
+    int bottom = screenHeight - 1;
+    bool empty() const { return top > bottom; }
+    bool operator==(const ChangedRows&) const = default;
+};
+ChangedRows takeChangedRows();

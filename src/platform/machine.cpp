@@ -18,6 +18,7 @@ void resetMachine() {
     resetKeyboard();
     clearEndRequest();
     startPacing(0);
+    setShortestPaceSleep(defaultShortestPaceSleep);
     setFrameLimit(std::nullopt);
     setFigureCycle(std::nullopt);
     startRandom(std::nullopt);

@@ -9,9 +9,9 @@ double machine = 0;
 double emulated = 0;
 bool started = false;
 
-// Sleeping for less than this costs more in wake-ups than it keeps in step; it is a
+// Sleeping for less than this costs more in wake-ups than it keeps in step; by default a
 // quarter of a 60 Hz display's refresh, too short to see.
-constexpr double minimumSleepSeconds = 0.004;
+double shortestSleepSeconds = defaultShortestPaceSleep;
 // Falling behind by up to this much (a slow presentation) is made up by not sleeping; a
 // longer stall (a freeze, a wait for a key) is let go rather than raced after.
 constexpr double longestCatchUpSeconds = 0.02;
@@ -47,8 +47,12 @@ void keepPace() {
         started = true;
         return;
     }
-    if (machine - wall >= minimumSleepSeconds)
+    if (machine - wall >= shortestSleepSeconds)
         activeHost().sleepUntil(machine);
+}
+
+void setShortestPaceSleep(double seconds) {
+    shortestSleepSeconds = seconds;
 }
 
 double machineTime() {

@@ -11,6 +11,12 @@ void chargeMachineTime(double firstMicroseconds, double thenMicroseconds);
 // instead of racing to catch up.
 void keepPace();
 
+// Machine time ahead by less than this is not slept off: 4 ms, or what a host sets. A
+// window sets its display's refresh, as frames drawn more often than it shows are not
+// seen, and each wake-up costs the processor more than a few frames do. startPacing keeps it.
+void setShortestPaceSleep(double seconds);
+inline constexpr double defaultShortestPaceSleep = 0.004;
+
 // Machine time in seconds on the wall clock's scale.
 double machineTime();
 

@@ -104,4 +104,18 @@ TEST_F(Binary, MutedOrWithoutADeviceTheTonesKeepTheirTime) {
     }
 }
 
+// SDL and its libraries are loaded for a sound or a window only: a silent headless run
+// starts without them.
+TEST_F(Binary, AHeadlessRunLoadsSdlOnlyForASound) {
+    const auto loadsSdl = [&](const std::string& arguments) {
+        // What the dynamic loader reports, on standard error, and that alone.
+        const Result r = shell("{ SDL_AUDIODRIVER=dummy LD_DEBUG=files timeout 60 " + binary +
+                               " --headless " + arguments + " </dev/null 2>&1 >/dev/null; }");
+        return r.out.find("libSDL2") != std::string::npos;
+    };
+    EXPECT_FALSE(loadsSdl("--seed 1 --frames 10"));
+    EXPECT_FALSE(loadsSdl("--mute /L40000")) << "a muted tone";
+    EXPECT_TRUE(loadsSdl("/L40000")) << "the error report's tone";
+}
+
 }  // namespace

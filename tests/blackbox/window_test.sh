@@ -138,7 +138,7 @@ lit=$(convert "$work/snapshot.png" -fill white +opaque black -format '%[fx:int(m
 start --seed 7
 [ "$(xdotool getwindowgeometry "$window" | grep Geometry)" = "  Geometry: 1280x960" ] ||
     fail "the window is not 1280 x 960 on a 1600 x 1200 desktop"
-xdotool key --window "$window" x
+xdotool key --window "$window" x 2>/dev/null || true  # the press may end it first
 for _ in $(seq 50); do
     shot info
     [ "$(colours 1 15 64)" = "#000000 #5555FF " ] && break
@@ -203,7 +203,8 @@ start --speed 20 --seed 4 --frames 300 --record "$work/recording.gif" \
 timeout 60 sh -c \
     "until [ -s '$work/recording.gif' ] && [ -s '$work/snapshot.png' ]; do sleep 0.05; done" ||
     fail "the recording was not written as the frames ran out"
-xdotool key --window "$window" x
+# The key's press ends the program at once, so its release may find the window gone.
+xdotool key --window "$window" x 2>/dev/null || true
 expect_end "a key after the recorded frames"
 gifsicle --unoptimize "$work/recording.gif" >"$work/composed.gif"
 gifsicle "$work/composed.gif" '#-1' | convert - PNG24:"$work/last.png"

@@ -18,7 +18,7 @@ for file in ./usr/bin/quelix ./usr/share/man/man6/quelix.6.gz \
     ./usr/share/applications/quelix.desktop ./usr/share/bash-completion/completions/quelix \
     ./usr/share/icons/hicolor/48x48/apps/quelix.png ./usr/share/icons/hicolor/128x128/apps/quelix.png \
     ./usr/share/icons/hicolor/256x256/apps/quelix.png ./usr/share/doc/quelix/copyright \
-    ./usr/share/doc/quelix/OFL.txt ./usr/libexec/xscreensaver/quelix \
+    ./usr/share/doc/quelix/OFL.txt ./usr/libexec/xscreensaver/quelix ./usr/libexec/quelix/libquelix_sdl.so \
     ./usr/share/xscreensaver/config/quelix.xml ./usr/share/applications/screensavers/quelix.desktop; do
     grep -qxF "$file" "$work/contents" || fail "the package lacks $file"
 done
@@ -31,6 +31,9 @@ dpkg-deb -x "$deb" "$work/root"
 "$work/root/usr/bin/quelix" --headless --seed 7 --frames 3000 --snapshot "$work/x.png" /L6 /M \
     </dev/null >/dev/null || fail "the packaged program did not run"
 [ -s "$work/x.png" ] || fail "the packaged program wrote no picture"
+# A window run loads the window's parts from the package's own folder.
+env SDL_VIDEODRIVER=dummy "$work/root/usr/bin/quelix" --frames 5 </dev/null >/dev/null ||
+    fail "the packaged program could not open its window"
 warnings=$(MANWIDTH=80 man --warnings -l "$work/root/usr/share/man/man6/quelix.6.gz" 2>&1 >/dev/null)
 [ -z "$warnings" ] || fail "the manual page renders with warnings: $warnings"
 echo "package test passed"

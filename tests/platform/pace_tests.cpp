@@ -4,6 +4,7 @@
 
 #include "platform/display.h"
 #include "platform/keyboard.h"
+#include "platform/machine.h"
 #include "platform/pace.h"
 #include "platform/sound.h"
 #include "support/test_platform.h"
@@ -102,6 +103,33 @@ TEST(Pace, SleepsWhileAheadMakesUpALagAndNeverRacesAfterAStall) {
         drawLines(c.lines);
         EXPECT_NEAR(sleptByPoll(), c.sleepSeconds, 1e-9) << c.name;
     }
+}
+
+// A window's refresh as the shortest sleep: less ahead than that is drawn on, not slept off.
+TEST(Pace, AHostSetsTheShortestSleep) {
+    const struct {
+        const char* name;
+        int lines;
+        double sleepSeconds;
+    } cases[] = {
+        {"ahead by 4 ms", 19, 0},                 // 19 * 220 + 12 us
+        {"ahead by less than a refresh", 75, 0},  // 75 * 220 + 12 us
+        {"ahead by a refresh", 76, 0.016732},     // 76 * 220 + 12 us
+    };
+    for (const auto& c : cases) {
+        resetPlatform();
+        setGraphicsMode();
+        startPacing(1);
+        setShortestPaceSleep(1.0 / 60);
+        pollKey();
+        drawLines(c.lines);
+        EXPECT_NEAR(sleptByPoll(), c.sleepSeconds, 1e-9) << c.name;
+    }
+    resetMachine();
+    startPacing(1);
+    pollKey();
+    drawLines(19);
+    EXPECT_NEAR(sleptByPoll(), 0.004192, 1e-9) << "the default again after a reset";
 }
 
 }  // namespace
