@@ -159,6 +159,10 @@ TEST_F(Binary, AroundAPaletteShiftEachPictureIsAFrameAsItEnded) {
 
 // Recorded sparsely so that the long run stays quick; the pictures are still streamed.
 TEST_F(Binary, ALongRecordingKeepsItsMemoryFlat) {
+#ifdef QUELIX_SANITIZED
+    GTEST_SKIP() << "AddressSanitizer holds freed memory back in quarantine, so resident memory "
+                    "grows with the run by itself, and the run takes ten times as long";
+#endif
     long peak[2] = {};
     const char* lengths[] = {"10000", "100000"};
     for (int i = 0; i < 2; ++i) {
