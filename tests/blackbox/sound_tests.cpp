@@ -62,6 +62,10 @@ std::string diskAudio(const std::string& file) {
 }
 
 TEST_F(Binary, TheErrorReportSoundsTwoTicksAt2000HzBeforeItsBell) {
+#ifdef QUELIX_SANITIZED
+    GTEST_SKIP() << "under AddressSanitizer the audio callback falls behind real time, so the "
+                    "device's timeline starts afresh within the tone";
+#endif
     const Result r = shell(diskAudio(path("report.raw")) + "timeout 60 " + binary +
                            " --headless /L40000 </dev/null >/dev/null");
     EXPECT_EQ(r.status, 2);
