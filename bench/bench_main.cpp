@@ -181,13 +181,18 @@ void printResults(const Results& r) {
         return book > 0 ? mine / book : 0;
     };
     if (gain("across", "pixels_per_s") < 5) {
-        std::puts("  lines longer across than down: most random lines of the set are only a little");
-        std::puts("  longer across than down, so their rows are runs of 1-3 pixels, where a run costs");
+        std::puts(
+            "  lines longer across than down: most random lines of the set are only a little");
+        std::puts(
+            "  longer across than down, so their rows are runs of 1-3 pixels, where a run costs");
         std::puts("  about what a pixel store does; the set is kept as defined, not made flatter.");
     }
     if (gain("short", "calls_per_s") < 1) {
-        std::puts("  short lines: each drawLine call does what the reference does not: exact rounding and");
-        std::puts("  clipping, the machine-time charge and the change count and rows for the window.");
+        std::puts(
+            "  short lines: each drawLine call does what the reference does not: exact rounding "
+            "and");
+        std::puts(
+            "  clipping, the machine-time charge and the change count and rows for the window.");
     }
 
     // The window's presentation at scale 2, beside a plain full-frame conversion.

@@ -72,32 +72,20 @@ class QuietHost : public Host {
 
 }  // namespace
 
-void startFigure(int lineCount) {
+void startSeededFigure(int lineCount) {
     static QuietHost host;
     setActiveHost(host);
     resetMachine();
     startRandom(1);
     setCommandArguments({"/L" + std::to_string(lineCount)});
-    Options parsed;
-    parseSwitches(parsed);
-    setOptions(parsed);
-    setGraphicsMode();
-    resetPaletteFromTable();
-    allocateFigure(options().lineCount);
-    initFigure();
-}
-
-void runFrame() {
-    for (std::int16_t i = 1; i <= options().lineCount; ++i)
-        stepVertex(i);
-    pollKeys();
+    startFigure();
 }
 
 namespace {
 
 // The program's own frame: the figure steps, erases and draws its lines, and polls.
 void programFrame(benchmark::State& state, int lineCount) {
-    startFigure(lineCount);
+    startSeededFigure(lineCount);
     for (auto _ : state)
         runFrame();
     state.counters["frames_per_s"] =
@@ -109,7 +97,7 @@ using Frame = std::vector<DrawCall>;
 
 std::vector<Frame> recordFrames(std::int16_t lineCount) {
     constexpr int frameCount = 2048;
-    startFigure(lineCount);
+    startSeededFigure(lineCount);
     const Figure& f = figure();
     std::vector<Frame> frames(frameCount);
     for (Frame& frame : frames) {

@@ -7,6 +7,5 @@
 void registerDrawBenchmarks();
 
 // The figure of the given number of lines from seed 1, on a fresh graphics screen, unpaced;
-// and one frame of it: the figure steps, erases and draws its lines, and polls.
-void startFigure(int lineCount);
-void runFrame();
+// its frames are the program's own runFrame.
+void startSeededFigure(int lineCount);

@@ -5,6 +5,7 @@
 #include <array>
 #include <vector>
 
+#include "control/startup.h"
 #include "draw_bench.h"
 #include "hosts/screen_image.h"
 #include "platform/display.h"
@@ -25,7 +26,7 @@ void counted(benchmark::State& state) {
 
 // Every pixel through the palette, each a square of factor x factor.
 void plainConversion(benchmark::State& state) {
-    startFigure(4);
+    startSeededFigure(4);
     for (auto _ : state) {
         state.PauseTiming();
         runFrame();
@@ -50,7 +51,7 @@ void plainConversion(benchmark::State& state) {
 }
 
 void wholeFrame(benchmark::State& state) {
-    startFigure(4);
+    startSeededFigure(4);
     ScreenPainter painter;
     for (auto _ : state) {
         state.PauseTiming();
@@ -64,7 +65,7 @@ void wholeFrame(benchmark::State& state) {
 }
 
 void oneFrame(benchmark::State& state) {
-    startFigure(4);
+    startSeededFigure(4);
     ScreenPainter painter;
     painter.retarget(target);
     painter.paint(framebuffer(), palette(), takeChangedRows());

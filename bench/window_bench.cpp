@@ -55,28 +55,16 @@ Host& windowHost() {
 }
 
 // The default figure from the same seed each time, on a fresh graphics screen, at speed 1.
-void startFigure() {
+void startSeededFigure() {
     resetMachine();
     startPacing(1);
     startRandom(seed);
-    Options parsed;
-    parseSwitches(parsed);
-    setOptions(parsed);
-    setGraphicsMode();
-    resetPaletteFromTable();
-    allocateFigure(options().lineCount);
-    initFigure();
-}
-
-void runFrame() {
-    for (std::int16_t i = 1; i <= options().lineCount; ++i)
-        stepVertex(i);
-    pollKeys();
+    startFigure();
 }
 
 // The seconds that the frames after the first take at speed 1, on the clock in use.
 double secondsForFrames(bool byMachineTime) {
-    startFigure();
+    startSeededFigure();
     runFrame();  // starts the pacing
     const double start = byMachineTime ? machineTime() : wallClock().now();
     for (int f = 0; f < frames; ++f)
@@ -136,7 +124,7 @@ void measureWait(benchmark::State& state, bool typeKey, double goalPercent, Wait
 // A frame drawn in the window and shown, so that what is measured next is the wait alone.
 void startInWindow() {
     setActiveHost(windowHost());
-    startFigure();
+    startSeededFigure();
     runFrame();
     windowHost().sleepUntil(realClock.now() + 0.5);  // the window's sleep presents
 }

@@ -19,7 +19,8 @@ std::string lastKey;
 constexpr std::string_view space = " ";
 constexpr std::string_view escape = "\x1b";
 
-// Switches, graphics screen, palette and figure: a fresh figure on a black screen.
+}  // namespace
+
 void startFigure() {
     Options parsed;
     parseSwitches(parsed);
@@ -34,8 +35,6 @@ void startFigure() {
     }
 }
 
-}  // namespace
-
 void startProgram() {
     startFigure();
     runFrames();
@@ -46,12 +45,16 @@ void runFrames() {
     while (startFrame()) {
         if (figureCycleEnded())
             startFigure();  // the same switches, the generator going on
-        const std::int16_t n = options().lineCount;
-        for (std::int16_t i = 1; i <= n; ++i)
-            stepVertex(i);
-        pollKeys();
+        runFrame();
     }
     exitToText();
+}
+
+void runFrame() {
+    const std::int16_t n = options().lineCount;
+    for (std::int16_t i = 1; i <= n; ++i)
+        stepVertex(i);
+    pollKeys();
 }
 
 void pollKeys() {

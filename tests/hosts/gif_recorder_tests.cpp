@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "control/startup.h"
 #include "control/switches.h"
 #include "figure/colors.h"
 #include "figure/figure.h"
@@ -330,22 +331,14 @@ TEST(GifRecorder, AWriteErrorIsTheSystemsOwnMessageFromThenOn) {
 TEST(GifRecorder, AFigureRunComposesToTheScreenAtEverySample) {
     resetPlatform(5);
     setCommandArguments({"/L6", "/M", "/V"});
-    Options parsed;
-    parseSwitches(parsed);
-    setOptions(parsed);
-    setGraphicsMode();
-    resetPaletteFromTable();
-    allocateFigure(options().lineCount);
-    initFigure();
+    startFigure();
 
     Recording recording;
     std::map<std::int64_t, ScreenPicture> screenAtSlot;  // what the first poll of each 20 ms saw
     ScreenPicture screen;
     double start = 0;
     for (int frame = 0; frame < 150; ++frame) {
-        for (std::int16_t i = 1; i <= options().lineCount; ++i)
-            stepVertex(i);
-        pollKey();
+        runFrame();
         screen.copyFrom(framebuffer(), palette());
         recording.sample(screen, emulatedSeconds());
         if (frame == 0)
