@@ -7,7 +7,7 @@
 
 #include "control/startup.h"
 #include "draw_bench.h"
-#include "hosts/screen_image.h"
+#include "parts/picture/screen_painter.h"
 #include "platform/display.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "control/switches.h"
 #include "figure/colors.h"
 #include "figure/figure.h"
-#include "hosts/window.h"
+#include "hosts/sdl/window.h"
 #include "platform/clock.h"
 #include "platform/display.h"
 #include "platform/keyboard.h"

@@ -1,25 +1,9 @@
-# The page: the program, the devices and the hosts' pure parts, with the web host, as
-# WebAssembly. Configure with emcmake; the page lands in site/ of the build folder.
-add_executable(quelix_web
-    ${PROJECT_SOURCE_DIR}/src/web_main.cpp
-    ${PROJECT_SOURCE_DIR}/src/hosts/band_limited_step.cpp
-    ${PROJECT_SOURCE_DIR}/src/hosts/device_timeline.cpp
-    ${PROJECT_SOURCE_DIR}/src/hosts/indexed_png.cpp
-    ${PROJECT_SOURCE_DIR}/src/hosts/pc_keys.cpp
-    ${PROJECT_SOURCE_DIR}/src/hosts/port_options.cpp
-    ${PROJECT_SOURCE_DIR}/src/hosts/printable.cpp
-    ${PROJECT_SOURCE_DIR}/src/hosts/run_description.cpp
-    ${PROJECT_SOURCE_DIR}/src/hosts/screen_image.cpp
-    ${PROJECT_SOURCE_DIR}/src/hosts/tone_synth.cpp
-    ${PROJECT_SOURCE_DIR}/src/hosts/web.cpp
-    ${PROJECT_SOURCE_DIR}/src/hosts/web_audio.cpp
-    ${PROJECT_SOURCE_DIR}/src/hosts/web_exit.cpp
-    ${PROJECT_SOURCE_DIR}/src/hosts/web_keys.cpp
-    ${FONT_SOURCE}
-)
-target_include_directories(quelix_web PRIVATE ${LAYERS}/hosts ${LAYERS}/program
-                           ${CMAKE_CURRENT_BINARY_DIR}/generated)
-target_link_libraries(quelix_web PRIVATE quelix_program)
+# The page: the program, the devices and the pure parts, with the web host, as WebAssembly.
+# Configure with emcmake; the page lands in site/ of the build folder. The web host's and
+# the start-up's folders add their files.
+add_executable(quelix_web)
+target_include_directories(quelix_web PRIVATE ${LAYERS}/hosts ${LAYERS}/program)
+target_link_libraries(quelix_web PRIVATE quelix_program quelix_parts)
 
 set(SITE ${CMAKE_CURRENT_BINARY_DIR}/site)
 # The switch parser throws; Asyncify lets the blocking loop give the page its turns.

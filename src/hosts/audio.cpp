@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "hosts/sdl_parts.h"
+#include "hosts/sdl/sdl_parts.h"
 
 Audio::Audio(bool muted) : muted_(muted) {}
 Audio::~Audio() {

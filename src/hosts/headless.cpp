@@ -1,6 +1,6 @@
 #include "hosts/headless.h"
 
-#include "hosts/sleep.h"
+#include "os/process/sleep.h"
 #include "platform/display.h"
 
 HeadlessHost::HeadlessHost(Console console, TerminalKeyboard keyboard, Audio audio,

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "hosts/audio.h"
-#include "hosts/console.h"
-#include "hosts/recording.h"
-#include "hosts/snapshot.h"
-#include "hosts/terminal_keyboard.h"
+#include "os/files/recording.h"
+#include "os/files/snapshot.h"
+#include "os/terminal/console.h"
+#include "os/terminal/terminal_keyboard.h"
 #include "platform/host_interface.h"
 
 // A run without a window: the graphics screen is seen only in the snapshot and the

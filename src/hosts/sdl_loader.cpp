@@ -1,44 +1,15 @@
-#include <dlfcn.h>
-#include <unistd.h>
-
 #include <string>
 
-#include "hosts/sdl_parts.h"
+#include "hosts/sdl/sdl_parts.h"
+#include "os/process/plugin_loader.h"
 
 namespace {
 
-constexpr char libraryName[] = "libquelix_sdl.so";
-
-// The folder the program's own file is in, where its library is built beside it.
-std::string programFolder() {
-    std::string path(4096, '\0');
-    const ssize_t length = readlink("/proc/self/exe", path.data(), path.size());
-    if (length <= 0)
-        return ".";
-    path.resize(static_cast<std::size_t>(length));
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? "." : path.substr(0, slash);
-}
-
 const SdlParts* load(std::string& reason) {
-    // Beside the program in the build folder; in the library folder once installed.
-    void* library = nullptr;
-    for (const std::string& folder :
-         {programFolder(), programFolder() + "/" + QUELIX_PARTS_FROM_PROGRAM}) {
-        library = dlopen((folder + "/" + libraryName).c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (library != nullptr)
-            break;
-        reason = dlerror();
-    }
-    if (library == nullptr)
-        return nullptr;
     using Entry = const SdlParts* (*)();
-    const auto entry = reinterpret_cast<Entry>(dlsym(library, "quelixSdlParts"));
-    if (entry == nullptr) {
-        reason = dlerror();
-        return nullptr;
-    }
-    return entry();
+    const auto entry =
+        reinterpret_cast<Entry>(loadPluginEntry("libquelix_sdl.so", "quelixSdlParts", reason));
+    return entry != nullptr ? entry() : nullptr;
 }
 
 }  // namespace

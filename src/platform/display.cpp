@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/host_interface.h"
+#include "platform/line_clip.h"
 #include "platform/pace.h"
 
 namespace {
@@ -29,71 +30,6 @@ constexpr double paletteTableCostUs = 20;
 bool validColor(PaletteColor c) {
     return c == -1 ||
            (c >= 0 && redOf(c) <= 63 && greenOf(c) <= 63 && blueOf(c) <= 63 && (c >> 24) == 0);
-}
-
-struct Point {
-    std::int64_t x, y;
-};
-
-bool onScreen(Point p) {
-    return p.x >= 0 && p.x < screenWidth && p.y >= 0 && p.y < screenHeight;
-}
-
-// The first edge an endpoint lies beyond, in the order left, right, top, bottom.
-enum Edge { left, right, top, bottom, none };
-
-Edge firstEdgeBeyond(Point p) {
-    if (p.x < 0)
-        return left;
-    if (p.x > screenWidth - 1)
-        return right;
-    if (p.y < 0)
-        return top;
-    if (p.y > screenHeight - 1)
-        return bottom;
-    return none;
-}
-
-bool bothBeyondOneEdge(Point a, Point b) {
-    return (a.x < 0 && b.x < 0) || (a.x >= screenWidth && b.x >= screenWidth) ||
-           (a.y < 0 && b.y < 0) || (a.y >= screenHeight && b.y >= screenHeight);
-}
-
-// n / d rounded half away from zero, exactly.
-std::int64_t divideRoundingAway(__int128 n, __int128 d) {
-    if (d < 0) {
-        n = -n;
-        d = -d;
-    }
-    const __int128 magnitude = ((n < 0 ? -n : n) * 2 + d) / (2 * d);
-    return static_cast<std::int64_t>(n < 0 ? -magnitude : magnitude);
-}
-
-// Moves p onto the edge it lies beyond; its other coordinate follows the line to q.
-void moveOntoEdge(Point& p, Point q, Edge edge) {
-    if (edge == left || edge == right) {
-        const std::int64_t edgeX = edge == left ? 0 : screenWidth - 1;
-        p.y += divideRoundingAway(static_cast<__int128>(q.y - p.y) * (edgeX - p.x), q.x - p.x);
-        p.x = edgeX;
-    } else {
-        const std::int64_t edgeY = edge == top ? 0 : screenHeight - 1;
-        p.x += divideRoundingAway(static_cast<__int128>(q.x - p.x) * (edgeY - p.y), q.y - p.y);
-        p.y = edgeY;
-    }
-}
-
-// Clips both endpoints onto the screen; false when no part of the line is on it.
-bool clip(Point& a, Point& b) {
-    while (!onScreen(a) || !onScreen(b)) {
-        if (bothBeyondOneEdge(a, b))
-            return false;
-        if (!onScreen(a)) {
-            moveOntoEdge(a, b, firstEdgeBeyond(a));
-        } else {
-            moveOntoEdge(b, a, firstEdgeBeyond(b));
-        }
-    }
-    return true;
 }
 
 // Coordinates far beyond any screen are refused rather than overflow the clipping.
@@ -251,7 +187,7 @@ constexpr int shortestRun = 4;
 
 // Sets the pixels from a to b, both on screen, from the endpoint with the smaller x along
 // the longer axis; returns how many.
-int setPixels(Point a, Point b, std::uint8_t attribute) {
+int setPixels(PixelPoint a, PixelPoint b, std::uint8_t attribute) {
     // Masks of all ones select the swap and the axis: on random lines each choice is as
     // likely as not, and a mispredicted branch costs a short line as much as its pixels.
     const std::int64_t swap = -static_cast<std::int64_t>(b.x < a.x);
@@ -327,10 +263,10 @@ void leaveGraphicsMode() {
 }
 
 void drawLine(float x1, float y1, float x2, float y2, int attribute) {
-    Point a{};
-    Point b{};
+    PixelPoint a{};
+    PixelPoint b{};
     if (!roundToPixel(x1, a.x) || !roundToPixel(y1, a.y) || !roundToPixel(x2, b.x) ||
-        !roundToPixel(y2, b.y) || !clip(a, b)) {
+        !roundToPixel(y2, b.y) || !clipLine(a, b)) {
         chargeMachineTime(drawLineCostUs);
         return;
     }

@@ -28,6 +28,18 @@ constexpr int blueOf(PaletteColor c) {
     return (c >> 16) & 0xFF;
 }
 
+// A palette colour in 8-bit components, as pictures store it: each 6-bit component c
+// becomes (c * 255 + 31) / 63, so 0, 21, 42, 63 give 0, 85, 170, 255.
+struct Rgb8 {
+    std::uint8_t red, green, blue;
+};
+constexpr Rgb8 rgb8(PaletteColor c) {
+    const auto eightBit = [](int sixBit) {
+        return static_cast<std::uint8_t>((sixBit * 255 + 31) / 63);
+    };
+    return {eightBit(redOf(c)), eightBit(greenOf(c)), eightBit(blueOf(c))};
+}
+
 // The standard 16 colours, attribute 0 black to 15 white.
 const PaletteTable& standardPalette();
 

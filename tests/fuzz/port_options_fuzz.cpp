@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "app/port_options.h"
 #include "fuzz/fuzz_machine.h"
-#include "hosts/port_options.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "hosts/terminal_keys.h"
+#include "os/terminal/terminal_keys.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <thread>
 
-#include "hosts/output_file.h"
+#include "os/files/output_file.h"
 
 // Each write waits first, long enough for a test to send a signal meanwhile.
 ssize_t writeOutputBytes(int fd, const void* data, std::size_t size) {

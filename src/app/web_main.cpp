@@ -1,0 +1,28 @@
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/port_options.h"
+#include "control/startup.h"
+#include "hosts/web/web.h"
+#include "platform/frames.h"
+#include "platform/host_interface.h"
+#include "platform/pace.h"
+#include "platform/program_end.h"
+#include "platform/random.h"
+#include "platform/tail.h"
+
+// The page passes its address's settings as port options and the switches after "--".
+int main(int argc, char** argv) {
+    PortOptions port;
+    if (const auto error = parsePortOptions({argv + 1, argv + argc}, port)) {
+        std::fprintf(stderr, "quelix: %s\n", error->c_str());
+        exitProcess(2);
+    }
+    startRandom(port.seed);
+    setFrameLimit(port.frames);
+    setCommandArguments(port.programArguments);
+    startPacing(port.speed.value_or(1));  // as the machine of its day
+    setActiveHost(webHost(port.mute));
+    startProgram();
+}

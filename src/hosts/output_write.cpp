@@ -1,7 +1,0 @@
-#include <unistd.h>
-
-#include "hosts/output_file.h"
-
-ssize_t writeOutputBytes(int fd, const void* data, std::size_t size) {
-    return ::write(fd, data, size);
-}

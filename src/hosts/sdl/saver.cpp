@@ -1,0 +1,284 @@
+#include "hosts/sdl/saver.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <algorithm>
+#include <bit>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+#include "hosts/sdl/x11_watch.h"
+#include "os/files/snapshot.h"
+#include "os/process/sleep.h"
+#include "parts/picture/picture_scale.h"
+#include "parts/picture/screen_image.h"
+#include "parts/picture/window_layout.h"
+#include "parts/text/window_id.h"
+#include "platform/clock.h"
+#include "platform/display.h"
+#include "platform/program_end.h"
+
+namespace {
+
+// A saver's window gives no refresh rate; this is the common one.
+constexpr double refreshSeconds = 1.0 / 60;
+
+double now() {
+    return wallClock().now();
+}
+
+// Ends early when a signal comes, so that an end asked for is seen at once.
+void sleepFor(double seconds) {
+    if (seconds <= 0)
+        return;
+    const auto whole = static_cast<std::time_t>(seconds);
+    const timespec span{whole, static_cast<long>((seconds - static_cast<double>(whole)) * 1e9)};
+    nanosleep(&span, nullptr);
+}
+
+std::string hexId(Window window) {
+    char text[24];
+    std::snprintf(text, sizeof text, "0x%lx", window);
+    return text;
+}
+
+class SaverHost : public Host {
+  public:
+    SaverHost(Console console, Audio audio, std::optional<std::string> snapshotPath,
+              std::optional<std::uint32_t> windowId)
+        : console_(std::move(console)),
+          audio_(std::move(audio)),
+          snapshot_(std::move(snapshotPath)),
+          windowId_(windowId) {}
+
+    void sleepUntil(double deadline) override;
+    void graphicsEntered() override;
+    void graphicsLeaving() override;
+    void textChanged(const TextChange& change) override { console_.show(change); }
+    void pollInput() override;
+    void toneScheduled(const Tone& tone) override { audio_.toneScheduled(tone); }
+    void tonesCut(double at) override { audio_.tonesCut(at); }
+    void ringBell() override { console_.ringBell(); }
+    void programEnding(int status) override;
+
+  private:
+    void open();
+    Window chosenWindow();
+    void checkVisual(const XWindowAttributes& attributes);
+    // Follows the window's changes and presents what changed, once a refresh, until the
+    // deadline or an end asked for.
+    void serve(double deadline);
+    void handleEvents();
+    void present();
+    void putPicture(const Rectangle& area);
+    void fillBorders(const Rectangle& area);
+    std::optional<std::string> lossReport() const;
+
+    Console console_;
+    Audio audio_;
+    SnapshotWriter snapshot_;
+    std::optional<std::uint32_t> windowId_;
+    Display* display_ = nullptr;
+    Window window_ = 0;
+    Visual* visual_ = nullptr;
+    int depth_ = 0;
+    GC gc_ = nullptr;
+    int width_ = 0;
+    int height_ = 0;
+    ScreenImage screen_;
+    std::vector<std::uint32_t> picture_;
+    double nextLook_ = 0;              // events and changes are looked at once a refresh
+    std::uint64_t windowVersion_ = 0;  // grows with every size change or exposure
+    std::uint64_t shownVersion_ = 0;
+};
+
+void SaverHost::graphicsEntered() {
+    if (display_ == nullptr)
+        open();
+}
+
+void SaverHost::open() {
+    takeX11Errors();
+    display_ = XOpenDisplay(nullptr);
+    if (display_ == nullptr) {
+        const std::string name = XDisplayName(nullptr);
+        fatalError((name.empty() ? std::string("no X display: DISPLAY is not set")
+                                 : "cannot open the X display " + name) +
+                   "; check DISPLAY, or use --headless to run without one");
+    }
+    window_ = chosenWindow();
+    watchX11Window(display_, window_);
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(display_, window_, &attributes) == 0) {
+        fatalError("there is no window " + hexId(window_) + " on the X display " +
+                   DisplayString(display_) + "; give the id of an existing window");
+    }
+    checkVisual(attributes);
+    visual_ = attributes.visual;
+    depth_ = attributes.depth;
+    width_ = attributes.width;
+    height_ = attributes.height;
+    // Other clients may watch the same window; these events are not exclusive.
+    XSelectInput(display_, window_, StructureNotifyMask | ExposureMask);
+    gc_ = XCreateGC(display_, window_, 0, nullptr);
+    XSetForeground(display_, gc_, depth_ == 32 ? 0xFF000000UL : 0);  // opaque black
+    ++windowVersion_;
+}
+
+Window SaverHost::chosenWindow() {
+    if (windowId_)
+        return *windowId_;
+    const char* named = std::getenv("XSCREENSAVER_WINDOW");
+    if (named == nullptr || *named == '\0')
+        return DefaultRootWindow(display_);
+    const auto id = windowIdValue(named);
+    if (!id) {
+        fatalError(std::string("XSCREENSAVER_WINDOW is \"") + named +
+                   "\", not a window id; the screen saver should set it in decimal or 0x hex");
+    }
+    return *id;
+}
+
+// The picture is written as 32-bit pixels, 8 bits a colour.
+void SaverHost::checkVisual(const XWindowAttributes& attributes) {
+    const Visual& visual = *attributes.visual;
+    const bool trueColor = visual.c_class == TrueColor && visual.red_mask == 0xFF0000 &&
+                           visual.green_mask == 0xFF00 && visual.blue_mask == 0xFF &&
+                           (attributes.depth == 24 || attributes.depth == 32);
+    if (!trueColor) {
+        fatalError("the window " + hexId(window_) + " is not in 24-bit true colour (depth " +
+                   std::to_string(attributes.depth) + "); run the X server at depth 24");
+    }
+}
+
+// The window keeps the last whole frame, the one the snapshot shows.
+void SaverHost::graphicsLeaving() {
+    if (display_ != nullptr) {
+        handleEvents();
+        present();
+    }
+    snapshot_.graphicsLeaving();
+}
+
+void SaverHost::sleepUntil(double deadline) {
+    if (display_ == nullptr) {
+        sleepOnWallClock(deadline);
+    } else {
+        serve(deadline);
+    }
+}
+
+// Called at every keyboard poll: mostly a clock read. Nothing is read from the window.
+void SaverHost::pollInput() {
+    if (display_ == nullptr)
+        return;
+    const double time = now();
+    if (time >= nextLook_)
+        serve(time);
+}
+
+void SaverHost::serve(double deadline) {
+    for (;;) {
+        const double time = now();
+        if (time >= nextLook_) {
+            nextLook_ = time + refreshSeconds;
+            handleEvents();
+            if (displayVersion() + windowVersion_ != shownVersion_)
+                present();
+        }
+        if (time >= deadline || endRequested())
+            return;
+        sleepFor(std::min(deadline, nextLook_) - now());
+    }
+}
+
+void SaverHost::handleEvents() {
+    if (x11ConnectionLost())
+        return;
+    while (XPending(display_) > 0) {
+        XEvent event;
+        XNextEvent(display_, &event);
+        noteX11Event(event);
+        if (event.type == ConfigureNotify && event.xconfigure.window == window_) {
+            width_ = event.xconfigure.width;
+            height_ = event.xconfigure.height;
+        }
+        if (event.type == ConfigureNotify || event.type == Expose)
+            ++windowVersion_;
+    }
+}
+
+void SaverHost::present() {
+    shownVersion_ = displayVersion() + windowVersion_;
+    if (!inGraphicsMode() || x11WindowLost())
+        return;  // the text screen is on the console; a lost window shows nothing
+    const Rectangle area = screenArea(width_, height_);
+    paintGraphics(screen_);
+    scalePicture(screen_, area.width, area.height, picture_);
+    fillBorders(area);
+    putPicture(area);
+    XFlush(display_);
+}
+
+void SaverHost::putPicture(const Rectangle& area) {
+    XImage* image =
+        XCreateImage(display_, visual_, static_cast<unsigned>(depth_), ZPixmap, 0,
+                     reinterpret_cast<char*>(picture_.data()), static_cast<unsigned>(area.width),
+                     static_cast<unsigned>(area.height), 32, area.width * 4);
+    if (image == nullptr)
+        fatalError("cannot make a picture of the window's size; close other programs");
+    // The pixels are in this machine's order; Xlib swaps them if the server's differs.
+    image->byte_order = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
+    XPutImage(display_, window_, gc_, image, 0, 0, area.x, area.y,
+              static_cast<unsigned>(area.width), static_cast<unsigned>(area.height));
+    image->data = nullptr;  // the picture stays ours
+    XDestroyImage(image);
+}
+
+void SaverHost::fillBorders(const Rectangle& area) {
+    const auto fill = [this](int x, int y, int width, int height) {
+        if (width > 0 && height > 0) {
+            XFillRectangle(display_, window_, gc_, x, y, static_cast<unsigned>(width),
+                           static_cast<unsigned>(height));
+        }
+    };
+    const int below = area.y + area.height;
+    const int right = area.x + area.width;
+    fill(0, 0, width_, area.y);
+    fill(0, below, width_, height_ - below);
+    fill(0, area.y, area.x, area.height);
+    fill(right, area.y, width_ - right, area.height);
+}
+
+void SaverHost::programEnding(int /*status*/) {
+    audio_.close();
+    const auto loss = lossReport();
+    // Closing waits for replies, which never come on a connection that is gone. The
+    // window stays as it is: it is not ours.
+    if (display_ != nullptr && !x11ConnectionLost())
+        XCloseDisplay(display_);
+    console_.finish();
+    if (loss)
+        std::fprintf(stderr, "quelix: %s\n", loss->c_str());
+}
+
+// A window that was never drawn in has had its line from the start-up.
+std::optional<std::string> SaverHost::lossReport() const {
+    if (gc_ == nullptr || !x11LossEndsRun())
+        return std::nullopt;
+    if (x11ConnectionLost())
+        return x11LossReport();
+    return "the window " + hexId(window_) + " was destroyed by another program";
+}
+
+}  // namespace
+
+std::unique_ptr<Host> makeSaverHost(Console console, Audio audio,
+                                    std::optional<std::string> snapshotPath,
+                                    std::optional<std::uint32_t> windowId) {
+    return std::make_unique<SaverHost>(std::move(console), std::move(audio),
+                                       std::move(snapshotPath), windowId);
+}

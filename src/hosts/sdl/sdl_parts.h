@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "hosts/audio.h"
+#include "os/files/recording.h"
+#include "os/terminal/console.h"
+#include "os/terminal/terminal_keyboard.h"
+#include "platform/host_interface.h"
+
+struct WindowSettings {
+    std::optional<int> scale;  // none: the largest whole factor that fits the desktop
+    bool fullscreen = false;
+};
+
+// The parts of a run that need SDL or X: the window, the screen saver's window and the
+// audio device. They live in a
+// library of their own beside the program (libquelix_sdl.so), loaded when a window or a
+// sound is first needed, so that a run without either does not pay for loading SDL and
+// the fifty libraries it brings.
+struct SdlParts {
+    // The program in a window, opened when the graphics screen is entered. Until then,
+    // and when the run never gets there, the console shows the text screen.
+    std::unique_ptr<Host> (*makeWindowHost)(Console console, TerminalKeyboard keyboard, Audio audio,
+                                            std::optional<std::string> snapshotPath,
+                                            RecordingWriter recording, WindowSettings settings);
+    // The program drawn into a window made by someone else (saver.h).
+    std::unique_ptr<Host> (*makeSaverHost)(Console console, Audio audio,
+                                           std::optional<std::string> snapshotPath,
+                                           std::optional<std::uint32_t> windowId);
+    // The machine's audio device, opened for a first tone; none, with the reason, when
+    // there is no device.
+    std::unique_ptr<AudioDevice> (*openAudioDevice)(const Tone& first, std::string& reason);
+};
+
+// Loads the library once; null, with the reason, when it cannot be loaded.
+const SdlParts* loadSdlParts(std::string& reason);
+
+// The library's one entry point.
+extern "C" const SdlParts* quelixSdlParts();

@@ -1,0 +1,445 @@
+#include "hosts/sdl/window.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <limits>
+#include <span>
+#include <string>
+#include <thread>
+
+#include "hosts/sdl/window_keys.h"
+#include "hosts/sdl/x11_watch.h"
+#include "os/files/snapshot.h"
+#include "os/process/sleep.h"
+#include "parts/picture/screen_painter.h"
+#include "parts/picture/window_layout.h"
+#include "platform/clock.h"
+#include "platform/display.h"
+#include "platform/keyboard.h"
+#include "platform/pace.h"
+#include "platform/program_end.h"
+
+namespace {
+
+// Events are looked at no more often than this while the program polls the keyboard.
+constexpr double pumpSeconds = 0.005;
+// Waits at least this long end early when an event comes; one wakes this often anyway.
+constexpr double shortestEventWaitSeconds = 0.02;
+constexpr double longestWaitSeconds = 0.1;
+
+double now() {
+    return wallClock().now();
+}
+
+void sleepFor(double seconds) {
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
+
+// Without a choice in SDL_VIDEODRIVER, SDL would fall back on drivers that show nothing;
+// only those that show a window are offered. Wayland needs XDG_RUNTIME_DIR, and its
+// library complains on the terminal when it is missing.
+void offerShowingDrivers() {
+    if (SDL_getenv("SDL_VIDEODRIVER") != nullptr)
+        return;
+    std::string drivers;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        const std::string name = SDL_GetVideoDriver(i);
+        const bool showsNothing = name == "offscreen" || name == "dummy" || name == "evdev";
+        if (showsNothing || (name == "wayland" && SDL_getenv("XDG_RUNTIME_DIR") == nullptr))
+            continue;
+        drivers += (drivers.empty() ? "" : ",") + name;
+    }
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+}
+
+// These drivers show nothing, so there is no one to press a key.
+bool showsNothing(const char* driver) {
+    const std::string name = driver != nullptr ? driver : "";
+    return name == "dummy" || name == "offscreen";
+}
+
+[[noreturn]] void failToOpen() {
+    fatalError(std::string("cannot open a window (") + SDL_GetError() +
+               "); use --headless to run without one");
+}
+
+class WindowHost : public Host {
+  public:
+    WindowHost(Console console, TerminalKeyboard keyboard, Audio audio,
+               std::optional<std::string> snapshotPath, RecordingWriter recording,
+               WindowSettings settings);
+
+    // Serves the window's events and presents while the run waits.
+    void sleepUntil(double deadline) override;
+    void graphicsEntered() override;
+    void graphicsLeaving() override;
+    void textChanged(const TextChange& change) override;
+    void pollInput() override;
+    bool awaitKey() override;
+    void toneScheduled(const Tone& tone) override { audio_.toneScheduled(tone); }
+    void tonesCut(double at) override { audio_.tonesCut(at); }
+    void ringBell() override;
+    void programEnding(int status) override;
+
+  private:
+    // Handles the window's events and presents what changed, at most once a refresh,
+    // until the deadline on the wall clock, or until a key arrives (or an end is asked
+    // for) when untilKey is set.
+    void serve(double deadline, bool untilKey);
+    void open();
+    int windowFactor(const SDL_Rect& desktop) const;
+    void watchForLoss();
+    void wait(double seconds);
+    void handle(const SDL_Event& event);
+    void pushWindowKey(const std::string& key);
+    void toggleFullscreen();
+    std::uint64_t screenVersion() const;
+    void takeSurface();
+    void present();
+
+    Console console_;
+    TerminalKeyboard keyboard_;  // until the window opens
+    Audio audio_;
+    SnapshotWriter snapshot_;
+    RecordingWriter recording_;
+    WindowSettings settings_;
+    SDL_Window* window_ = nullptr;
+    SDL_Surface* surface_ = nullptr;
+    // For a window whose pixels are not of 32 bits with 8-bit components: painted here,
+    // then converted.
+    SDL_Surface* canvas_ = nullptr;
+    ScreenPainter painter_;
+    AttributePicture textPicture_{};
+    std::array<SDL_Rect, ScreenPainter::mostRects> updateRects_{};
+    std::uint64_t paintedTextVersion_ = 0;
+    std::uint64_t paintedWindowVersion_ = 0;
+    bool paintedText_ = false;
+    double refreshSeconds_ = 1.0 / 60;
+    double nextPresent_ = 0;
+    double nextPump_ = 0;
+    // Each only grows, so their sum changes whenever one of them does.
+    std::uint64_t textVersion_ = 0;
+    std::uint64_t windowVersion_ = 0;
+    std::uint64_t shownVersion_ = 0;
+    bool windowKeyboard_ = true;
+    bool keyPushed_ = false;
+    bool swallowText_ = false;
+};
+
+}  // namespace
+
+WindowHost::WindowHost(Console console, TerminalKeyboard keyboard, Audio audio,
+                       std::optional<std::string> snapshotPath, RecordingWriter recording,
+                       WindowSettings settings)
+    : console_(std::move(console)),
+      keyboard_(std::move(keyboard)),
+      audio_(std::move(audio)),
+      snapshot_(std::move(snapshotPath)),
+      recording_(std::move(recording)),
+      settings_(settings) {
+    keyboard_.start();
+}
+
+void WindowHost::open() {
+    // The window takes the keys now; Ctrl+C at the terminal is a signal again. The run's
+    // own signal handlers stay: SDL would turn them into a quit mid-frame.
+    keyboard_.stop();
+    offerShowingDrivers();
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    takeX11Errors();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        failToOpen();
+    // Under X the window's own pixels, shared with the server, are the cheapest way to show
+    // a few changed rectangles: SDL would otherwise put a GL renderer and its threads
+    // between them.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver != nullptr && std::string(driver) == "x11")
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    windowKeyboard_ = !showsNothing(driver);
+    SDL_Rect desktop{0, 0, screenWidth, screenHeight};
+    SDL_GetDisplayUsableBounds(0, &desktop);
+    const int factor = windowFactor(desktop);
+    // Hidden until its pixels are made, so that it shows the picture once it is seen.
+    const Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                         (settings_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    window_ = SDL_CreateWindow("Quelix", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               screenWidth * factor, screenHeight * factor, flags);
+    if (window_ == nullptr)
+        failToOpen();
+    SDL_SetWindowMinimumSize(window_, screenWidth, screenHeight);
+    takeSurface();
+    if (surface_ == nullptr)
+        failToOpen();
+    watchForLoss();
+    SDL_ShowWindow(window_);
+    SDL_ShowCursor(settings_.fullscreen ? SDL_DISABLE : SDL_ENABLE);
+    SDL_DisplayMode mode{};
+    if (SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0)
+        refreshSeconds_ = 1.0 / mode.refresh_rate;
+    setShortestPaceSleep(refreshSeconds_);
+    SDL_StartTextInput();
+    ++windowVersion_;
+}
+
+// A scale larger than the desktop would make a window no one can see whole, and one that
+// takes gigabytes: the largest factor that fits is used instead.
+int WindowHost::windowFactor(const SDL_Rect& desktop) const {
+    const int fits = wholeFactor(desktop.w, desktop.h);
+    if (!settings_.scale || *settings_.scale <= fits)
+        return settings_.scale.value_or(fits);
+    std::fprintf(stderr, "quelix: --scale %d does not fit the desktop (%d x %d); using %d\n",
+                 *settings_.scale, desktop.w, desktop.h, fits);
+    return fits;
+}
+
+void WindowHost::watchForLoss() {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window_, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11)
+        return;
+    watchX11Window(info.info.x11.display, info.info.x11.window);
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+}
+
+// While the window is open, pacing and waiting for tones keep it presenting, resizing
+// and taking keys.
+void WindowHost::sleepUntil(double deadline) {
+    if (window_ == nullptr) {
+        sleepOnWallClock(deadline);
+    } else {
+        serve(deadline, false);
+    }
+}
+
+void WindowHost::graphicsEntered() {
+    if (window_ == nullptr)
+        open();
+    recording_.graphicsEntered();
+}
+
+void WindowHost::graphicsLeaving() {
+    recording_.graphicsLeaving();
+    snapshot_.graphicsLeaving();
+}
+
+// Once the window is open it shows the text screen itself; the cursor is never shown.
+void WindowHost::textChanged(const TextChange& change) {
+    if (window_ == nullptr)
+        console_.show(change);
+    ++textVersion_;
+}
+
+void WindowHost::ringBell() {
+    console_.ringBell();
+}
+
+// Called at every keyboard poll, up to some 100,000 times a second: mostly a clock read.
+void WindowHost::pollInput() {
+    recording_.pollInput();
+    if (window_ == nullptr) {
+        keyboard_.poll();
+        return;
+    }
+    const double time = now();
+    if (time >= nextPump_)
+        serve(time, false);
+}
+
+bool WindowHost::awaitKey() {
+    if (window_ == nullptr)
+        return awaitConsoleKey(console_, keyboard_);
+    if (!windowKeyboard_)
+        return false;
+    serve(std::numeric_limits<double>::infinity(), true);
+    return true;
+}
+
+void WindowHost::programEnding(int /*status*/) {
+    recording_.programEnding();
+    audio_.close();
+    // SDL's closing would wait forever for a reply on a connection that is gone.
+    if (!x11ConnectionLost())
+        SDL_Quit();
+    keyboard_.stop();
+    console_.finish();
+    if (const auto loss = x11LossReport())
+        std::fprintf(stderr, "quelix: %s\n", loss->c_str());
+}
+
+void WindowHost::serve(double deadline, bool untilKey) {
+    keyPushed_ = false;
+    for (;;) {
+        double time = now();
+        if (time >= nextPump_) {
+            nextPump_ = time + pumpSeconds;
+            SDL_Event event;
+            while (SDL_PollEvent(&event) != 0)
+                handle(event);
+        }
+        if (untilKey && (keyPushed_ || endRequested()))
+            return;
+        if (screenVersion() != shownVersion_ && time >= nextPresent_) {
+            present();
+            nextPresent_ = time + refreshSeconds_;
+            time = now();
+        }
+        if (time >= deadline)
+            return;
+        const double wake =
+            screenVersion() != shownVersion_ ? std::min(deadline, nextPresent_) : deadline;
+        wait(wake - time);
+    }
+}
+
+void WindowHost::wait(double seconds) {
+    // A short wait, as in keeping pace, just sleeps: the next poll sees what came meanwhile.
+    if (seconds < shortestEventWaitSeconds) {
+        sleepFor(seconds);
+        return;
+    }
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event,
+                             static_cast<int>(std::min(seconds, longestWaitSeconds) * 1000)) != 0)
+        handle(event);
+}
+
+void WindowHost::handle(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_QUIT:
+            requestEnd(0);  // at the next frame boundary, so the snapshot shows a whole frame
+            break;
+        case SDL_KEYDOWN: {
+            const SDL_Keysym& key = event.key.keysym;
+            if (key.sym == SDLK_RETURN && (key.mod & KMOD_ALT) != 0) {
+                toggleFullscreen();
+                break;
+            }
+            // A character key given here (Alt+A) must not come again as the text it types.
+            const std::string pressed = pressedKey(key.sym, key.mod);
+            swallowText_ = !pressed.empty() && key.sym >= SDLK_SPACE && key.sym < SDLK_DELETE;
+            pushWindowKey(pressed);
+            break;
+        }
+        case SDL_TEXTINPUT:
+            if (!swallowText_) {
+                for (char code : typedCodes(event.text.text))
+                    pushWindowKey(std::string(1, code));
+            }
+            swallowText_ = false;
+            break;
+        case SDL_WINDOWEVENT:
+            ++windowVersion_;
+            break;
+        case SDL_SYSWMEVENT:
+            noteX11Event(event.syswm.msg->msg.x11.event);
+            break;
+        default:
+            break;
+    }
+}
+
+void WindowHost::pushWindowKey(const std::string& key) {
+    if (key.empty())
+        return;
+    pushKey(key);
+    keyPushed_ = true;
+}
+
+void WindowHost::toggleFullscreen() {
+    settings_.fullscreen = !settings_.fullscreen;
+    SDL_SetWindowFullscreen(window_, settings_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    SDL_ShowCursor(settings_.fullscreen ? SDL_DISABLE : SDL_ENABLE);
+    ++windowVersion_;
+}
+
+std::uint64_t WindowHost::screenVersion() const {
+    return displayVersion() + textVersion_ + windowVersion_;
+}
+
+// The window's pixels, made anew by SDL when its size changed; each new set is painted
+// whole. Allocates only then, never for a frame.
+void WindowHost::takeSurface() {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (surface == nullptr) {
+        surface_ = nullptr;
+        return;
+    }
+    const SDL_PixelFormat& f = *surface->format;
+    const bool direct = f.BytesPerPixel == 4 && f.Rloss == 0 && f.Gloss == 0 && f.Bloss == 0;
+    if (canvas_ != nullptr && (direct || canvas_->w != surface->w || canvas_->h != surface->h)) {
+        SDL_FreeSurface(canvas_);
+        canvas_ = nullptr;
+    }
+    if (!direct && canvas_ == nullptr) {
+        canvas_ =
+            SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (canvas_ == nullptr) {
+            surface_ = nullptr;
+            return;
+        }
+    }
+    SDL_Surface* painted = direct ? surface : canvas_;
+    const SDL_PixelFormat& p = *painted->format;
+    const PixelTarget target{static_cast<std::uint32_t*>(painted->pixels),
+                             painted->w,
+                             painted->h,
+                             painted->pitch / 4,
+                             {p.Rshift, p.Gshift, p.Bshift, p.Amask}};
+    if (surface != surface_ || target != painter_.target() ||
+        windowVersion_ != paintedWindowVersion_)
+        painter_.retarget(target);
+    surface_ = surface;
+    paintedWindowVersion_ = windowVersion_;
+}
+
+void WindowHost::present() {
+    shownVersion_ = screenVersion();
+    if (x11WindowLost())
+        return;  // nowhere to show it
+    // Any change to the window (shown, exposed, resized) has it painted whole.
+    takeSurface();
+    if (surface_ == nullptr)
+        fatalError(std::string("cannot show the window (") + SDL_GetError() + ")");
+    // Only the rows drawn on are looked at, all of them after a switch of screens; the text
+    // screen is made into a picture again when it changed.
+    const bool text = !inGraphicsMode();
+    ChangedRows rows;  // every row
+    if (!text) {
+        rows = takeChangedRows();
+    } else if (textVersion_ != paintedTextVersion_) {
+        paintText(textPicture_);
+        paintedTextVersion_ = textVersion_;
+    } else {
+        rows = {screenHeight, -1};
+    }
+    if (text != paintedText_)
+        rows = {};
+    paintedText_ = text;
+    const std::span<const Rectangle> painted =
+        text ? painter_.paint(textPicture_.data(), standardPalette(), rows)
+             : painter_.paint(framebuffer(), palette(), rows);
+    if (painted.empty())
+        return;
+    int count = 0;
+    for (const Rectangle& r : painted)
+        updateRects_[count++] = {r.x, r.y, r.width, r.height};
+    if (canvas_ != nullptr) {
+        for (int i = 0; i < count; ++i) {
+            SDL_Rect place = updateRects_[i];
+            SDL_BlitSurface(canvas_, &updateRects_[i], surface_, &place);
+        }
+    }
+    SDL_UpdateWindowSurfaceRects(window_, updateRects_.data(), count);
+}
+
+std::unique_ptr<Host> makeWindowHost(Console console, TerminalKeyboard keyboard, Audio audio,
+                                     std::optional<std::string> snapshotPath,
+                                     RecordingWriter recording, WindowSettings settings) {
+    return std::make_unique<WindowHost>(std::move(console), std::move(keyboard), std::move(audio),
+                                        std::move(snapshotPath), std::move(recording), settings);
+}

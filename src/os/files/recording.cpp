@@ -1,0 +1,67 @@
+#include "os/files/recording.h"
+
+#include "os/files/snapshot.h"
+#include "platform/display.h"
+#include "platform/pace.h"
+#include "platform/program_end.h"
+
+namespace {
+
+// The snapshot's text chunks, one "key: value" line each.
+std::string recipe() {
+    std::string text;
+    for (const auto& [key, value] : runDescription())
+        text.append(key).append(": ").append(value).append("\n");
+    return text;
+}
+
+}  // namespace
+
+std::optional<std::string> recordingRefusal(const std::string& path) {
+    return outputRefusal("the recording", path);
+}
+
+RecordingWriter::RecordingWriter(std::optional<std::string> path, int framesPerSecond)
+    : path_(std::move(path)), framesPerSecond_(framesPerSecond) {}
+
+void RecordingWriter::graphicsEntered() {
+    if (!path_)
+        return;
+    file_ = std::make_unique<OutputFile>();
+    if (std::string error = file_->open(*path_); !error.empty())
+        fail(error);
+    stream_ = std::make_unique<GiflibStream>(*file_);
+    recorder_ = std::make_unique<GifRecorder>(*stream_, framesPerSecond_);
+    pollInput();
+}
+
+void RecordingWriter::pollInput() {
+    if (!recorder_)
+        return;
+    if (std::string error = recorder_->sample(framebuffer(), palette(), emulatedSeconds());
+        !error.empty()) {
+        fail(error);
+    }
+}
+
+void RecordingWriter::graphicsLeaving() {
+    if (!recorder_)
+        return;
+    std::string error = recorder_->finish(framebuffer(), palette(), emulatedSeconds(), recipe());
+    if (error.empty())
+        error = file_->commit();
+    if (!error.empty())
+        fail(error);
+    recorder_.reset();
+    file_.reset();
+}
+
+void RecordingWriter::programEnding() {
+    recorder_.reset();
+    file_.reset();  // abandons a file not committed
+}
+
+void RecordingWriter::fail(const std::string& error) {
+    programEnding();
+    fatalError(writeFailure("the recording", *path_, error));
+}

@@ -1,0 +1,87 @@
+#include "os/terminal/terminal_keyboard.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cmath>
+
+#include "os/terminal/terminal_state.h"
+#include "platform/clock.h"
+#include "platform/keyboard.h"
+#include "platform/program_end.h"
+
+namespace {
+// The keyboard is looked at no more often than this while the program polls it, up to
+// some 100,000 times a second: a clock read costs no system call, a read does.
+constexpr double readSeconds = 0.001;
+}  // namespace
+
+TerminalKeyboard::TerminalKeyboard(int fd, const std::string& term) : fd_(fd) {
+    if (fd >= 0 && isatty(fd) != 0)
+        keys_ = std::make_unique<TerminalKeys>(term);
+}
+
+void TerminalKeyboard::start() {
+    if (!present() || started_)
+        return;
+    saveTerminalSettings(fd_);
+    useRawSettings(true);
+    started_ = true;
+}
+
+void TerminalKeyboard::stop() {
+    if (!started_)
+        return;
+    useRawSettings(false);
+    started_ = false;
+}
+
+bool TerminalKeyboard::readKeys() {
+    char bytes[64];
+    const ssize_t length = read(fd_, bytes, sizeof bytes);
+    const double now = wallClock().now();
+    if (length > 0) {
+        const bool wasWaiting = keys_->waiting();
+        keys_->push({bytes, static_cast<std::size_t>(length)});
+        if (keys_->waiting() && !wasWaiting)
+            escapeDeadline_ = now + keys_->waitMilliseconds() / 1000.0;
+    }
+    if (keys_->waiting() && now >= escapeDeadline_)
+        keys_->force();
+    bool pushed = false;
+    for (std::string key = keys_->nextKey(); !key.empty(); key = keys_->nextKey()) {
+        pushKey(key);
+        pushed = true;
+    }
+    return pushed;
+}
+
+void TerminalKeyboard::poll() {
+    if (!started_)
+        return;
+    const double now = wallClock().now();
+    if (now < nextRead_)
+        return;
+    nextRead_ = now + readSeconds;
+    readKeys();
+}
+
+bool TerminalKeyboard::awaitKey() {
+    if (!present())
+        return false;
+    start();
+    for (;;) {
+        if (readKeys() || endRequested())
+            return true;
+        int timeout = -1;  // until a byte comes or a signal interrupts
+        if (keys_->waiting()) {
+            const double left = escapeDeadline_ - wallClock().now();
+            timeout = left > 0 ? static_cast<int>(std::ceil(left * 1000)) : 0;
+        }
+        pollfd input{fd_, POLLIN, 0};
+        if (::poll(&input, 1, timeout) < 0 && endRequested())
+            return true;
+        if ((input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0)
+            return false;  // the terminal has gone: no keys will come
+    }
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "os/terminal/terminal_keys.h"
+
+// The terminal as the keyboard, when standard input is one: raw (keys one by one, no
+// echo, Ctrl+C a key like any other) from start() to stop(), read without waiting, its
+// bytes decoded into key strings for the key buffer.
+class TerminalKeyboard {
+  public:
+    // No keyboard when fd is not a terminal. term is the TERM value.
+    TerminalKeyboard(int fd, const std::string& term);
+
+    bool present() const { return keys_ != nullptr; }
+    void start();
+    void stop();
+
+    // Pushes the keys typed since the last look; reads at most once a millisecond.
+    void poll();
+
+    // Waits until a key was pushed or an end was asked for (true); false without a keyboard.
+    bool awaitKey();
+
+  private:
+    // Reads what is there, decodes it and pushes the keys; true when one was pushed.
+    bool readKeys();
+
+    int fd_;
+    std::unique_ptr<TerminalKeys> keys_;
+    bool started_ = false;
+    double nextRead_ = 0;
+    double escapeDeadline_ = 0;  // when a lone Escape waiting becomes the Escape key
+};

@@ -1,0 +1,65 @@
+#include "os/terminal/terminal_state.h"
+
+#include <termios.h>
+#include <unistd.h>
+
+#include <csignal>
+
+namespace {
+
+// Written by the run, read by signal handlers: plain data set before the flags that
+// announce it.
+termios found{};
+termios raw{};
+volatile std::sig_atomic_t keyboardFd = -1;
+volatile std::sig_atomic_t rawInUse = 0;
+volatile std::sig_atomic_t outputTerminal = 0;
+volatile std::sig_atomic_t cursorHidden = 0;
+
+void writeOut(const char* text, std::size_t length) {
+    [[maybe_unused]] const ssize_t written = write(STDOUT_FILENO, text, length);
+}
+
+}  // namespace
+
+void saveTerminalSettings(int fd) {
+    if (keyboardFd >= 0 || tcgetattr(fd, &found) != 0)
+        return;
+    raw = found;
+    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
+    raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL);
+    raw.c_cc[VMIN] = 0;  // a read returns at once, with what is there
+    raw.c_cc[VTIME] = 0;
+    keyboardFd = fd;
+}
+
+void useRawSettings(bool use) {
+    if (keyboardFd < 0)
+        return;
+    rawInUse = use ? 1 : 0;
+    tcsetattr(keyboardFd, TCSANOW, use ? &raw : &found);
+}
+
+void noteOutputTerminal(bool terminal) {
+    outputTerminal = terminal ? 1 : 0;
+}
+
+void noteCursorHidden(bool hidden) {
+    cursorHidden = hidden ? 1 : 0;
+}
+
+void restoreTerminalNow() {
+    if (keyboardFd >= 0)
+        tcsetattr(keyboardFd, TCSANOW, &found);
+    static constexpr char reset[] = "\x1b[0m\x1b[?25h";
+    if (outputTerminal != 0)
+        writeOut(reset, sizeof reset - 1);
+}
+
+void resumeTerminalNow() {
+    if (keyboardFd >= 0 && rawInUse != 0)
+        tcsetattr(keyboardFd, TCSANOW, &raw);
+    static constexpr char hide[] = "\x1b[?25l";
+    if (outputTerminal != 0 && cursorHidden != 0)
+        writeOut(hide, sizeof hide - 1);
+}

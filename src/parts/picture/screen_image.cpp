@@ -1,0 +1,51 @@
+#include "parts/picture/screen_image.h"
+
+void paintText(AttributePicture& picture) {
+    picture.fill(0);
+    for (int row = 1; row <= textRows; ++row) {
+        for (int column = 1; column <= textColumns; ++column) {
+            const TextCell cell = textCell(row, column);
+            const auto foreground = static_cast<std::uint8_t>(cell.attribute & 0x0F);
+            const auto background = static_cast<std::uint8_t>(cell.attribute >> 4 & 0x07);
+            const Glyph& glyph = fontGlyphs[cell.code];
+            for (int y = 0; y < glyphHeight; ++y) {
+                std::uint8_t* pixel =
+                    &picture[static_cast<std::size_t>(textTop + (row - 1) * glyphHeight + y) *
+                                 screenWidth +
+                             static_cast<std::size_t>((column - 1) * glyphWidth)];
+                for (int x = 0; x < glyphWidth; ++x)
+                    pixel[x] = (glyph[y] << x & 0x80) != 0 ? foreground : background;
+            }
+        }
+    }
+}
+
+namespace {
+
+// Attributes through a palette as 0xAARRGGBB pixels.
+void paintImage(ScreenImage& image, const std::uint8_t* attributes, const PaletteTable& colors) {
+    std::array<std::uint32_t, attributeCount> pixels{};
+    for (int a = 0; a < attributeCount; ++a)
+        pixels[a] = PixelFormat{}.pixel(colors[a]);
+    image.resize(pixelCount);
+    for (std::size_t i = 0; i < pixelCount; ++i)
+        image[i] = pixels[attributes[i]];
+}
+
+}  // namespace
+
+void paintGraphics(ScreenImage& image) {
+    paintImage(image, framebuffer(), palette());
+}
+
+void paintText(ScreenImage& image) {
+    static AttributePicture text;
+    paintText(text);
+    paintImage(image, text.data(), standardPalette());
+}
+
+std::uint32_t PixelFormat::pixel(PaletteColor color) const {
+    const Rgb8 c = rgb8(color);
+    return alphaMask | std::uint32_t{c.red} << redShift | std::uint32_t{c.green} << greenShift |
+           std::uint32_t{c.blue} << blueShift;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "parts/picture/font.h"
+#include "platform/display.h"
+#include "platform/text.h"
+
+// A picture of the 640 x 480 screen: an attribute per pixel, row by row.
+using AttributePicture = std::array<std::uint8_t, pixelCount>;
+
+// How a window stores a pixel: 32 bits, 8-bit components at these shifts, alpha bits set.
+struct PixelFormat {
+    int redShift = 16;
+    int greenShift = 8;
+    int blueShift = 0;
+    std::uint32_t alphaMask = 0xFF000000U;
+
+    std::uint32_t pixel(PaletteColor color) const;
+    bool operator==(const PixelFormat&) const = default;
+};
+
+// The screen as whole 0xAARRGGBB pixels, row by row, for hosts that hand over a whole
+// picture at a time (the screen saver's window, the web page's canvas).
+using ScreenImage = std::vector<std::uint32_t>;
+void paintGraphics(ScreenImage& image);  // through the palette as it is now
+void paintText(ScreenImage& image);      // in the standard palette
+
+// The text screen's cells as a picture in the standard palette (foreground 0-15,
+// background 0-7), 640 x 400 centred in the same area.
+inline constexpr int textTop = (screenHeight - textRows * glyphHeight) / 2;
+void paintText(AttributePicture& picture);

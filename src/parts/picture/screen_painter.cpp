@@ -1,0 +1,298 @@
+#include "parts/picture/screen_painter.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+namespace {
+
+int ceilDivide(int n, int d) {
+    return (n + d - 1) / d;
+}
+
+// Eight pixels as one number, the first in the low byte on any machine.
+std::uint64_t eightPixels(const std::uint8_t* p) {
+    std::uint64_t v;
+    std::memcpy(&v, p, sizeof v);
+    if constexpr (std::endian::native == std::endian::big)
+        v = __builtin_bswap64(v);
+    return v;
+}
+
+// The first and last of eight pixels that a nonzero difference of eightPixels marks.
+int changedFirst(std::uint64_t difference) {
+    return std::countr_zero(difference) / 8;
+}
+int changedLast(std::uint64_t difference) {
+    return 7 - std::countl_zero(difference) / 8;
+}
+
+}  // namespace
+
+void ScreenPainter::retarget(const PixelTarget& target) {
+    target_ = target;
+    area_ = screenArea(target.width, target.height);
+    const int factor = area_.width / screenWidth;
+    const bool wholeMultiple =
+        factor >= 1 && area_.width == factor * screenWidth && area_.height == factor * screenHeight;
+    factor_ = wholeMultiple ? factor : 0;
+    whole_ = true;
+}
+
+std::span<const Rectangle> ScreenPainter::paint(const std::uint8_t* picture,
+                                                const PaletteTable& palette, ChangedRows rows) {
+    rectCount_ = 0;
+    if (target_.pixels == nullptr)
+        return {};
+    if (whole_) {
+        for (int a = 0; a < attributeCount; ++a)
+            colors_[a] = target_.format.pixel(palette[a]);
+        paintAll(picture);
+        shownPalette_ = palette;
+        whole_ = false;
+    } else if (palette != shownPalette_) {
+        paintRecoloured(picture, palette);
+    } else if (!rows.empty()) {
+        paintDifferences(picture, rows);
+    }
+    return {rects_.data(), static_cast<std::size_t>(rectCount_)};
+}
+
+void ScreenPainter::paintAll(const std::uint8_t* picture) {
+    // Black around the screen's area, which is painted over whole.
+    const std::uint32_t black = target_.format.pixel(0);
+    for (int y = 0; y < target_.height; ++y) {
+        std::uint32_t* row = target_.pixels + static_cast<std::ptrdiff_t>(y) * target_.pitch;
+        if (y < area_.y || y >= area_.y + area_.height) {
+            std::fill(row, row + target_.width, black);
+        } else {
+            std::fill(row, row + area_.x, black);
+            std::fill(row + area_.x + area_.width, row + target_.width, black);
+        }
+    }
+    paintScreenRect(picture, {0, 0, screenWidth, screenHeight});
+    std::memcpy(shown_.data(), picture, pixelCount);
+    rects_[0] = {0, 0, target_.width, target_.height};
+    rectCount_ = 1;
+}
+
+// With one palette, pixels changed where their attributes did. Each row of blocks is first
+// compared whole, a block at a time in a loop the compiler makes vector
+// code of; in the blocks that changed, at a whole factor, only the eight pixels that
+// differ are painted, and each run of changed blocks gives one rectangle around the pixels
+// that changed in it.
+void ScreenPainter::paintDifferences(const std::uint8_t* picture, ChangedRows rows) {
+    const int firstBlockRow = std::max(rows.top, 0) / blockHeight;
+    const int lastBlockRow = std::min(rows.bottom, screenHeight - 1) / blockHeight;
+    for (int blockRow = firstBlockRow; blockRow <= lastBlockRow; ++blockRow) {
+        const std::size_t start = static_cast<std::size_t>(blockRow) * blockHeight * screenWidth;
+        std::array<std::uint64_t, blockColumns> differences{};
+        for (int y = 0; y < blockHeight; ++y) {
+            const std::uint8_t* now = picture + start + static_cast<std::size_t>(y) * screenWidth;
+            const std::uint8_t* was = shown_.data() + (now - picture);
+            for (int block = 0; block < blockColumns; ++block) {
+                for (int x = block * blockWidth; x < (block + 1) * blockWidth; x += 8)
+                    differences[block] |= eightPixels(now + x) ^ eightPixels(was + x);
+            }
+        }
+        std::uint64_t changed = 0;
+        for (int block = 0; block < blockColumns; ++block)
+            changed |= static_cast<std::uint64_t>(differences[block] != 0) << block;
+        if (changed == 0)
+            continue;
+        if (factor_ == 0) {
+            paintBlockRuns(picture, blockRow, changed);
+            continue;
+        }
+        std::array<Rectangle, blockColumns> extents{};
+        for (std::uint64_t blocks = changed; blocks != 0; blocks &= blocks - 1) {
+            const int block = std::countr_zero(blocks);
+            int left = blockWidth;
+            int right = -1;
+            int top = -1;
+            int bottom = -1;
+            for (int y = 0; y < blockHeight; ++y) {
+                const std::size_t at = start + static_cast<std::size_t>(y) * screenWidth +
+                                       static_cast<std::size_t>(block) * blockWidth;
+                for (int half = 0; half < blockWidth; half += 8) {
+                    const std::uint64_t difference =
+                        eightPixels(picture + at + half) ^ eightPixels(shown_.data() + at + half);
+                    if (difference == 0)
+                        continue;
+                    paintEight(picture, block * blockWidth + half, blockRow * blockHeight + y);
+                    std::memcpy(shown_.data() + at + half, picture + at + half, 8);
+                    const int first = half + changedFirst(difference);
+                    const int last = half + changedLast(difference);
+                    left = std::min(left, first);
+                    right = std::max(right, last);
+                    if (top < 0)
+                        top = y;
+                    bottom = y;
+                }
+            }
+            extents[block] = {block * blockWidth + left, blockRow * blockHeight + top,
+                              right - left + 1, bottom - top + 1};
+        }
+        addRects(changed, extents);
+    }
+}
+
+// Eight pixels from x on row y, at the whole factor.
+void ScreenPainter::paintEight(const std::uint8_t* picture, int x, int y) {
+    const std::ptrdiff_t f = factor_;
+    const std::ptrdiff_t pitch = target_.pitch;
+    std::uint32_t* row = target_.pixels + (area_.y + y * f) * pitch + area_.x + x * f;
+    const std::uint8_t* in = picture + static_cast<std::size_t>(y) * screenWidth + x;
+    // Read before any pixel is written, which could alias them as far as the compiler knows.
+    std::array<std::uint32_t, 8> eight{};
+    for (std::size_t i = 0; i < 8; ++i)
+        eight[i] = colors_[in[i]];
+    if (f == 1) {
+        for (std::ptrdiff_t i = 0; i < 8; ++i)
+            row[i] = eight[i];
+    } else if (f == 2) {
+        std::uint32_t* below = row + pitch;
+        for (std::ptrdiff_t i = 0; i < 8; ++i) {
+            const std::uint32_t c = eight[i];
+            row[2 * i] = c;
+            row[2 * i + 1] = c;
+            below[2 * i] = c;
+            below[2 * i + 1] = c;
+        }
+    } else {
+        for (std::ptrdiff_t i = 0; i < 8; ++i)
+            std::fill(row + i * f, row + (i + 1) * f, eight[i]);
+        for (std::ptrdiff_t copy = 1; copy < f; ++copy)
+            std::copy(row, row + 8 * f, row + copy * pitch);
+    }
+}
+
+// The rectangles of one row of blocks: the changed pixels of each run of changed blocks,
+// joined across gaps of up to joinedGap blocks.
+void ScreenPainter::addRects(std::uint64_t changed,
+                             const std::array<Rectangle, blockColumns>& extents) {
+    const int f = factor_;
+    while (changed != 0) {
+        const int first = std::countr_zero(changed);
+        changed &= changed - 1;
+        int last = first;
+        int left = extents[first].x;
+        int right = left + extents[first].width;
+        int top = extents[first].y;
+        int bottom = top + extents[first].height;
+        while (changed != 0 && std::countr_zero(changed) - last - 1 <= joinedGap) {
+            last = std::countr_zero(changed);
+            changed &= changed - 1;
+            const Rectangle& e = extents[last];
+            left = std::min(left, e.x);
+            right = std::max(right, e.x + e.width);
+            top = std::min(top, e.y);
+            bottom = std::max(bottom, e.y + e.height);
+        }
+        rects_[rectCount_++] = {area_.x + left * f, area_.y + top * f, (right - left) * f,
+                                (bottom - top) * f};
+    }
+}
+
+// A new palette: a block changed where any pixel's colour did, whatever its attribute.
+void ScreenPainter::paintRecoloured(const std::uint8_t* picture, const PaletteTable& palette) {
+    std::array<std::uint32_t, attributeCount> colors{};
+    for (int a = 0; a < attributeCount; ++a)
+        colors[a] = target_.format.pixel(palette[a]);
+    std::array<std::uint64_t, blockRows> changed{};
+    for (int y = 0; y < screenHeight; ++y) {
+        const std::uint8_t* now = picture + static_cast<std::size_t>(y) * screenWidth;
+        const std::uint8_t* was = shown_.data() + static_cast<std::size_t>(y) * screenWidth;
+        std::uint64_t& blocks = changed[y / blockHeight];
+        for (int x = 0; x < screenWidth; ++x) {
+            const bool differs = colors[now[x]] != colors_[was[x]];
+            blocks |= static_cast<std::uint64_t>(differs) << (x / blockWidth);
+        }
+    }
+    colors_ = colors;
+    for (int blockRow = 0; blockRow < blockRows; ++blockRow)
+        paintBlockRuns(picture, blockRow, changed[blockRow]);
+    // Where no colour changed, the pixels already show the new attributes.
+    std::memcpy(shown_.data(), picture, pixelCount);
+    shownPalette_ = palette;
+}
+
+// Each run of changed blocks in a row of blocks is painted as one rectangle.
+void ScreenPainter::paintBlockRuns(const std::uint8_t* picture, int blockRow,
+                                   std::uint64_t changed) {
+    while (changed != 0) {
+        const int first = std::countr_zero(changed);
+        const int count = std::countr_one(changed >> first);
+        changed &= ~(((std::uint64_t{1} << count) - 1) << first);
+        const Rectangle screen{first * blockWidth, blockRow * blockHeight, count * blockWidth,
+                               blockHeight};
+        for (int y = screen.y; y < screen.y + screen.height; ++y) {
+            const std::size_t at = static_cast<std::size_t>(y) * screenWidth + screen.x;
+            std::memcpy(shown_.data() + at, picture + at, screen.width);
+        }
+        const Rectangle painted = paintScreenRect(picture, screen);
+        if (painted.width > 0 && painted.height > 0)
+            rects_[rectCount_++] = painted;
+    }
+}
+
+Rectangle ScreenPainter::paintScreenRect(const std::uint8_t* picture, const Rectangle& screen) {
+    const std::ptrdiff_t pitch = target_.pitch;
+    // A copy the compiler knows no pixel written aliases, so it stays in registers.
+    const std::array<std::uint32_t, attributeCount> colors = colors_;
+    if (factor_ > 0) {
+        // A whole factor: each screen pixel a square of factor x factor, each row made once
+        // and copied below itself (at 2, both rows made at once).
+        const std::ptrdiff_t f = factor_;
+        const auto width = static_cast<int>(screen.width * f);
+        for (int sy = screen.y; sy < screen.y + screen.height; ++sy) {
+            std::uint32_t* row =
+                target_.pixels + (area_.y + sy * f) * pitch + area_.x + screen.x * f;
+            const std::uint8_t* in =
+                picture + static_cast<std::size_t>(sy) * screenWidth + screen.x;
+            if (f == 1) {
+                for (std::ptrdiff_t x = 0; x < screen.width; ++x)
+                    row[x] = colors[in[x]];
+            } else if (f == 2) {
+                std::uint32_t* below = row + pitch;
+                for (std::ptrdiff_t x = 0; x < screen.width; ++x) {
+                    const std::uint32_t c = colors[in[x]];
+                    row[2 * x] = c;
+                    row[2 * x + 1] = c;
+                    below[2 * x] = c;
+                    below[2 * x + 1] = c;
+                }
+                continue;
+            } else {
+                for (std::ptrdiff_t x = 0; x < screen.width; ++x)
+                    std::fill(row + x * f, row + (x + 1) * f, colors[in[x]]);
+            }
+            for (std::ptrdiff_t copy = 1; copy < f; ++copy) {
+                std::memcpy(row + copy * pitch, row,
+                            sizeof row[0] * static_cast<std::size_t>(width));
+            }
+        }
+        return {static_cast<int>(area_.x + screen.x * f), static_cast<int>(area_.y + screen.y * f),
+                width, static_cast<int>(screen.height * f)};
+    }
+    // Any other size: each target pixel shows the screen pixel its place falls in.
+    const int left = ceilDivide(screen.x * area_.width, screenWidth);
+    const int right = ceilDivide((screen.x + screen.width) * area_.width, screenWidth);
+    const int top = ceilDivide(screen.y * area_.height, screenHeight);
+    const int bottom = ceilDivide((screen.y + screen.height) * area_.height, screenHeight);
+    int lastSourceRow = -1;
+    for (int ty = top; ty < bottom; ++ty) {
+        const int sy = ty * screenHeight / area_.height;
+        std::uint32_t* row = target_.pixels + (area_.y + ty) * pitch + area_.x;
+        if (sy == lastSourceRow) {
+            std::memcpy(row + left, row - pitch + left,
+                        sizeof row[0] * static_cast<std::size_t>(right - left));
+            continue;
+        }
+        lastSourceRow = sy;
+        const std::uint8_t* in = picture + static_cast<std::size_t>(sy) * screenWidth;
+        for (int tx = left; tx < right; ++tx)
+            row[tx] = colors[in[tx * screenWidth / area_.width]];
+    }
+    return {area_.x + left, area_.y + top, right - left, bottom - top};
+}

@@ -1,0 +1,19 @@
+#include "parts/picture/window_layout.h"
+
+#include <algorithm>
+
+#include "platform/display.h"
+
+int wholeFactor(int width, int height) {
+    return std::max(1, std::min(width / screenWidth, height / screenHeight));
+}
+
+Rectangle screenArea(int outputWidth, int outputHeight) {
+    int width = screenWidth * wholeFactor(outputWidth, outputHeight);
+    int height = screenHeight * wholeFactor(outputWidth, outputHeight);
+    if (width > outputWidth || height > outputHeight) {
+        width = std::min(outputWidth, outputHeight * screenWidth / screenHeight);
+        height = width * screenHeight / screenWidth;
+    }
+    return {(outputWidth - width) / 2, (outputHeight - height) / 2, width, height};
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "parts/record/run_description.h"
+
+// The snapshot's indexed PNG for a host whose compressor lives outside this code (the
+// browser's): the graphics screen's rows as PNG stores them, and the file around those rows
+// once compressed in the zlib format.
+
+// Each row of attributes after its filter byte (0, none).
+std::vector<std::uint8_t> pngScanlines();
+
+// A 640 x 480, 8-bit indexed PNG: the 16 current colours, the text chunks, then the rows.
+std::vector<std::uint8_t> indexedPng(std::span<const std::uint8_t> compressedScanlines,
+                                     const TextChunks& text);

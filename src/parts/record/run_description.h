@@ -1,0 +1,11 @@
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+// Named texts stored beside a picture (a PNG's tEXt chunks, a GIF's comment).
+using TextChunks = std::vector<std::pair<std::string, std::string>>;
+
+// The chunks that let the picture be made again: seed, frames run and command tail.
+TextChunks runDescription();

@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include "app/port_options.h"
+
+namespace {
+
+TEST(PortOptions, DoubleDashArgumentsWhereverTheyStandUpToALoneDoubleDash) {
+    PortOptions options;
+    EXPECT_FALSE(parsePortOptions({"--seed", "7", "/L5", "--headless", "--frames=20", "/M",
+                                   "--snapshot", "a.png", "--", "--seed", "9"},
+                                  options));
+    EXPECT_TRUE(options.headless);
+    EXPECT_EQ(options.seed, 7U);
+    EXPECT_EQ(options.frames, 20U);
+    EXPECT_EQ(options.snapshot, "a.png");
+    EXPECT_EQ(options.programArguments, (std::vector<std::string>{"/L5", "/M", "--seed", "9"}));
+
+    PortOptions afterDashes;
+    EXPECT_FALSE(parsePortOptions({"--seed=4294967295", "--", "--help"}, afterDashes));
+    EXPECT_EQ(afterDashes.seed, 4294967295U);
+    EXPECT_FALSE(afterDashes.help);
+    EXPECT_EQ(afterDashes.programArguments, (std::vector<std::string>{"--help"}));
+}
+
+TEST(PortOptions, WindowOptionsAtTheEdgesOfTheirRanges) {
+    const struct {
+        std::vector<std::string> arguments;
+        std::optional<double> speed;
+        std::optional<int> scale;
+    } cases[] = {
+        {{"--speed", "0.01"}, 0.01, std::nullopt}, {{"--speed=100"}, 100.0, std::nullopt},
+        {{"--speed", "2.5"}, 2.5, std::nullopt},   {{"--speed", "max"}, 0.0, std::nullopt},
+        {{"--scale", "1"}, std::nullopt, 1},       {{"--scale=16"}, std::nullopt, 16},
+    };
+    for (const auto& c : cases) {
+        PortOptions options;
+        EXPECT_FALSE(parsePortOptions(c.arguments, options)) << c.arguments[0];
+        EXPECT_EQ(options.speed, c.speed) << c.arguments[0];
+        EXPECT_EQ(options.scale, c.scale) << c.arguments[0];
+    }
+    PortOptions fullscreen;
+    EXPECT_FALSE(parsePortOptions({"--fullscreen", "/L5"}, fullscreen));
+    EXPECT_TRUE(fullscreen.fullscreen);
+    EXPECT_FALSE(fullscreen.headless);
+}
+
+TEST(PortOptions, SaverOptionsInBothFormsAndTheirRanges) {
+    const struct {
+        std::vector<std::string> arguments;
+        bool root;
+        std::optional<std::uint32_t> windowId;
+        std::optional<int> cycle;
+        std::vector<std::string> programArguments;
+    } cases[] = {
+        {{"--root"}, true, std::nullopt, std::nullopt, {}},
+        {{"-root", "/L5"}, true, std::nullopt, std::nullopt, {"/L5"}},
+        {{"--window-id", "4194313"}, false, 4194313, std::nullopt, {}},
+        {{"-window-id", "0x400009"}, false, 0x400009, std::nullopt, {}},
+        {{"--window-id=0XFFFFFFFF"}, false, 0xFFFFFFFF, std::nullopt, {}},
+        {{"--cycle", "0"}, false, std::nullopt, 0, {}},
+        {{"--cycle=86400", "/M"}, false, std::nullopt, 86400, {"/M"}},
+        // Only the exact forms are options; the rest stay switches.
+        {{"-root=1", "-Root", "-window-id=5", "-cycle"},
+         false,
+         std::nullopt,
+         std::nullopt,
+         {"-root=1", "-Root", "-window-id=5", "-cycle"}},
+        {{"--", "-root"}, false, std::nullopt, std::nullopt, {"-root"}},
+    };
+    for (const auto& c : cases) {
+        PortOptions options;
+        EXPECT_FALSE(parsePortOptions(c.arguments, options)) << c.arguments[0];
+        EXPECT_EQ(options.root, c.root) << c.arguments[0];
+        EXPECT_EQ(options.windowId, c.windowId) << c.arguments[0];
+        EXPECT_EQ(options.cycle, c.cycle) << c.arguments[0];
+        EXPECT_EQ(options.programArguments, c.programArguments) << c.arguments[0];
+    }
+}
+
+TEST(PortOptions, ABadOptionIsNamedWithWhatItExpects) {
+    const std::string windowIdExpected =
+        "--window-id expects the id of an X window, in decimal or 0x hexadecimal";
+    const std::string cycleExpected =
+        "--cycle expects a whole number of seconds from 0 (off) to 86400";
+    const struct {
+        std::vector<std::string> arguments;
+        std::string message;
+    } cases[] = {
+        {{"--seed", "4294967296"}, "--seed expects a whole number from 0 to 4294967295"},
+        {{"--seed", "-1"}, "--seed expects a whole number from 0 to 4294967295"},
+        {{"--seed"}, "--seed expects a whole number from 0 to 4294967295"},
+        {{"--frames=1.5"}, "--frames expects a whole number of frames, 0 or more"},
+        {{"--frames="}, "--frames expects a whole number of frames, 0 or more"},
+        {{"--snapshot"}, "--snapshot expects the path of a PNG file to write"},
+        {{"--speed", "0"}, "--speed expects a number from 0.01 to 100, or max"},
+        {{"--speed=100.5"}, "--speed expects a number from 0.01 to 100, or max"},
+        {{"--speed", "1e1"}, "--speed expects a number from 0.01 to 100, or max"},
+        {{"--speed", "-1"}, "--speed expects a number from 0.01 to 100, or max"},
+        {{"--speed", "MAX"}, "--speed expects a number from 0.01 to 100, or max"},
+        {{"--speed"}, "--speed expects a number from 0.01 to 100, or max"},
+        {{"--scale", "0"}, "--scale expects a whole number from 1 to 16"},
+        {{"--scale=17"}, "--scale expects a whole number from 1 to 16"},
+        {{"--scale", "2.5"}, "--scale expects a whole number from 1 to 16"},
+        {{"--headless=yes"}, "--headless takes no value"},
+        {{"--fullscreen=1"}, "--fullscreen takes no value"},
+        {{"--window-id", "0"}, windowIdExpected},
+        {{"-window-id", "0x"}, windowIdExpected},
+        {{"--window-id", "4294967296"}, windowIdExpected},
+        {{"--window-id", "-5"}, windowIdExpected},
+        {{"--window-id", "0x4g"}, windowIdExpected},
+        {{"-window-id"}, windowIdExpected},
+        {{"--cycle", "86401"}, cycleExpected},
+        {{"--cycle", "1.5"}, cycleExpected},
+        {{"--cycle"}, cycleExpected},
+        {{"--root=yes"}, "--root takes no value"},
+        {{"-root", "--window-id", "5"},
+         "--root and --window-id name two windows; give one of them"},
+        {{"--headless", "-root"}, "--root draws into a window and does not go with --headless"},
+        {{"--window-id", "5", "--headless"},
+         "--window-id draws into a window and does not go with --headless"},
+        {{"-root", "--record", "a.gif"},
+         "--root is a screen saver's run, which is not recorded; record a window or headless run "
+         "with --record"},
+        {{"--colour"}, "unknown option --colour (quelix --help lists the options)"},
+        {{"--col\x1b[2J\nour=\x07"},
+         "unknown option --col\\e[2J\\x0Aour (quelix --help lists the options)"},
+    };
+    for (const auto& c : cases) {
+        PortOptions options;
+        EXPECT_EQ(parsePortOptions(c.arguments, options), c.message) << c.arguments[0];
+    }
+}
+
+}  // namespace

@@ -1,0 +1,272 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "os/terminal/terminal_keys.h"
+
+namespace {
+
+using Keys = std::vector<std::string>;
+
+std::string extended(int scanCode) {
+    return {'\0', static_cast<char>(scanCode)};
+}
+
+Keys takeKeys(TerminalKeys& keys) {
+    Keys taken;
+    for (std::string key = keys.nextKey(); !key.empty(); key = keys.nextKey())
+        taken.push_back(key);
+    return taken;
+}
+
+// Shows key strings readably in failure messages.
+std::string shown(const Keys& keys) {
+    std::string text;
+    for (const std::string& key : keys) {
+        for (const char c : key)
+            text += std::to_string(static_cast<unsigned char>(c)) + (&c == &key.back() ? "" : ".");
+        text += ' ';
+    }
+    return text;
+}
+
+struct Case {
+    std::string bytes;
+    Keys keys;
+};
+
+// Each read of a terminal as xterm and its relatives send it; none leaves bytes waiting.
+const Case cases[] = {
+    {"a", {"a"}},
+    {"Q", {"Q"}},
+    {" ", {" "}},
+    {"\r", {"\r"}},
+    {"\n", {"\r"}},
+    {"\t", {"\t"}},
+    {"\x1b[Z", {"\t"}},  // Shift+Tab
+    {"\x7f", {"\b"}},
+    {"\b", {"\b"}},
+    {"\x03", {"\x03"}},
+    {"\x1c", {"\x1c"}},
+    {"\x1b[A", {extended(72)}},
+    {"\x1b[B", {extended(80)}},
+    {"\x1b[C", {extended(77)}},
+    {"\x1b[D", {extended(75)}},
+    {"\x1bOA", {extended(72)}},
+    {"\x1bOB", {extended(80)}},
+    {"\x1bOC", {extended(77)}},
+    {"\x1bOD", {extended(75)}},
+    {"\x1b[1;5A", {extended(72)}},  // Ctrl+Up
+    {"\x1b[1;2B", {extended(80)}},
+    {"\x1b[1;3C", {extended(77)}},
+    {"\x1b\x1b[D", {extended(75)}},  // Alt+Left as an Escape prefix
+    {"\x1b[H", {extended(71)}},
+    {"\x1b[F", {extended(79)}},
+    {"\x1bOH", {extended(71)}},
+    {"\x1bOF", {extended(79)}},
+    {"\x1b[1;5H", {extended(71)}},
+    {"\x1b[1~", {extended(71)}},
+    {"\x1b[4~", {extended(79)}},
+    {"\x1b[7~", {extended(71)}},
+    {"\x1b[8~", {extended(79)}},
+    {"\x1b[2~", {extended(82)}},
+    {"\x1b[3~", {extended(83)}},
+    {"\x1b[5~", {extended(73)}},
+    {"\x1b[6~", {extended(81)}},
+    {"\x1b[3;5~", {extended(83)}},
+    {"\x1b[6;2~", {extended(81)}},
+    {"\x1bOM", {"\r"}},  // the keypad in application mode
+    {"\x1bOp", {"0"}},
+    {"\x1bOy", {"9"}},
+    {"\x1bx", {extended(45)}},
+    {"\x1bQ", {extended(16)}},
+    {"\x1bP", {extended(25)}},  // not the start of a control string
+    {"\x1b]", {"]"}},           // nor this; Alt is ignored on ]
+    {"\x1b\x01", {"\x01"}},     // Ctrl+Alt+A is Ctrl+A, as in the window
+    {"\x1b"
+     "1",
+     {"1"}},
+    {"é", {"\x82"}},
+    {"ß", {"\xE1"}},
+    {"½", {"\xAB"}},
+    {"€", {}},
+    {"\xF0\x9F\x98\x80", {}},  // an emoji
+    {"a€b", {"a", "b"}},
+    {"\xFF", {}},       // not UTF-8
+    {"\x1b[200~", {}},  // a paste bracket, not a key
+    {"\x1b[M !!", {}},  // a mouse report
+    {"ab\x1b[A\r", {"a", "b", extended(72), "\r"}},
+    {"\x1b[A\x1bOB\x1b[5~", {extended(72), extended(80), extended(73)}},
+};
+
+// F1 to F12 in every form: SS3, the vt220's CSI ~ and xterm's with a modifier.
+const Case functionKeys[] = {
+    {"\x1bOP", {extended(59)}},      {"\x1bOQ", {extended(60)}},
+    {"\x1bOR", {extended(61)}},      {"\x1bOS", {extended(62)}},
+    {"\x1b[11~", {extended(59)}},    {"\x1b[12~", {extended(60)}},
+    {"\x1b[13~", {extended(61)}},    {"\x1b[14~", {extended(62)}},
+    {"\x1b[15~", {extended(63)}},    {"\x1b[17~", {extended(64)}},
+    {"\x1b[18~", {extended(65)}},    {"\x1b[19~", {extended(66)}},
+    {"\x1b[20~", {extended(67)}},    {"\x1b[21~", {extended(68)}},
+    {"\x1b[23~", {extended(133)}},   {"\x1b[24~", {extended(134)}},
+    {"\x1b[1;2P", {extended(59)}},   {"\x1b[1;5Q", {extended(60)}},
+    {"\x1b[1;3R", {extended(61)}},   {"\x1b[1;6S", {extended(62)}},
+    {"\x1b[15;2~", {extended(63)}},  {"\x1b[21;5~", {extended(68)}},
+    {"\x1b[23;3~", {extended(133)}}, {"\x1b[24;2~", {extended(134)}},
+};
+
+void expectDecodes(const std::string& term, const Case& c) {
+    TerminalKeys keys(term);
+    keys.push(c.bytes);
+    EXPECT_FALSE(keys.waiting()) << term << ": " << shown({c.bytes});
+    const Keys taken = takeKeys(keys);
+    EXPECT_EQ(taken, c.keys) << term << ": " << shown({c.bytes}) << "gave " << shown(taken);
+}
+
+TEST(TerminalKeys, ReadsBecomeThePcKeyStrings) {
+    for (const char* term : {"xterm", "xterm-256color"}) {
+        for (const Case& c : cases)
+            expectDecodes(term, c);
+        for (const Case& c : functionKeys)
+            expectDecodes(term, c);
+    }
+}
+
+TEST(TerminalKeys, TheLinuxConsoleFunctionKeysComeFromTerminfo) {
+    const Case linuxKeys[] = {
+        {"\x1b[[A", {extended(59)}}, {"\x1b[[E", {extended(63)}}, {"\x1b[17~", {extended(64)}},
+        {"\x1b[1~", {extended(71)}}, {"\x1b[A", {extended(72)}},  {"\x7f", {"\b"}},
+    };
+    for (const Case& c : linuxKeys)
+        expectDecodes("linux", c);
+
+    // Split before its letter, too.
+    TerminalKeys keys("linux");
+    keys.push("\x1b[[");
+    EXPECT_TRUE(keys.waiting());
+    keys.push("B");
+    EXPECT_EQ(takeKeys(keys), Keys{extended(60)});
+    keys.push("\x1b[[");
+    keys.force();
+    keys.push("B");
+    EXPECT_EQ(takeKeys(keys), Keys{"B"});
+}
+
+TEST(TerminalKeys, WithoutTerminfoKeysTheCommonSequencesStillDecode) {
+    for (const char* term : {"dumb", "no-such-terminal", ""}) {
+        expectDecodes(term, {"\x1b[A\x1bOB\x1b[3~", {extended(72), extended(80), extended(83)}});
+        expectDecodes(term, {"\x1bOP\x1b[24~", {extended(59), extended(134)}});
+    }
+}
+
+TEST(TerminalKeys, EveryControlAndAltLetter) {
+    TerminalKeys keys("xterm");
+    for (char code = 1; code <= 26; ++code) {
+        keys.push(std::string(1, code));
+        const std::string expected(1, code == '\n' ? '\r' : code);  // a line feed is Enter
+        EXPECT_EQ(takeKeys(keys), Keys{expected}) << int(code);
+    }
+    // The PC's letter keys are scanned row by row from the left.
+    const struct {
+        std::string_view row;
+        int firstScanCode;
+    } rows[] = {{"qwertyuiop", 16}, {"asdfghjkl", 30}, {"zxcvbnm", 44}};
+    for (const auto& r : rows) {
+        for (std::size_t i = 0; i < r.row.size(); ++i) {
+            const Keys expected{extended(r.firstScanCode + static_cast<int>(i))};
+            keys.push(std::string("\x1b") + r.row[i]);
+            EXPECT_EQ(takeKeys(keys), expected) << r.row[i];
+            const char upper = static_cast<char>(r.row[i] - 'a' + 'A');
+            keys.push(std::string("\x1b") + upper);
+            // Escape O also begins SS3 sequences: it waits for the pause.
+            EXPECT_EQ(keys.waiting(), upper == 'O') << upper;
+            keys.force();
+            EXPECT_EQ(takeKeys(keys), expected) << r.row[i] << " with Shift";
+        }
+    }
+}
+
+TEST(TerminalKeys, ASequenceSplitAcrossReadsIsOneKey) {
+    for (const Case& c : cases) {
+        for (std::size_t split = 1; split < c.bytes.size(); ++split) {
+            TerminalKeys keys("xterm");
+            keys.push(c.bytes.substr(0, split));
+            Keys taken = takeKeys(keys);
+            keys.push(c.bytes.substr(split));
+            for (const std::string& key : takeKeys(keys))
+                taken.push_back(key);
+            EXPECT_EQ(taken, c.keys) << shown({c.bytes}) << "split after " << split;
+            EXPECT_FALSE(keys.waiting());
+        }
+    }
+}
+
+TEST(TerminalKeys, AnEscapeWaitsForThePauseThenIsEscape) {
+    TerminalKeys keys("xterm");
+    keys.push("a\x1b");
+    EXPECT_EQ(takeKeys(keys), Keys{"a"});
+    EXPECT_TRUE(keys.waiting());
+    EXPECT_GT(keys.waitMilliseconds(), 0);
+    keys.force();
+    EXPECT_FALSE(keys.waiting());
+    EXPECT_EQ(takeKeys(keys), Keys{"\x1b"});
+    // A letter after the pause is a key of its own, not Alt with it.
+    keys.push("x");
+    EXPECT_EQ(takeKeys(keys), Keys{"x"});
+
+    // Two Escapes are two keys, also when a letter follows at once.
+    keys.push("\x1b\x1b");
+    EXPECT_TRUE(keys.waiting());
+    keys.force();
+    EXPECT_EQ(takeKeys(keys), (Keys{"\x1b", "\x1b"}));
+    keys.push("\x1b\x1bx");
+    EXPECT_EQ(takeKeys(keys), (Keys{"\x1b", extended(45)}));
+}
+
+TEST(TerminalKeys, AnUnfinishedSequenceWaitsUntilItsRestArrives) {
+    TerminalKeys keys("xterm");
+    keys.push("\x1b[1;5");
+    EXPECT_TRUE(keys.waiting());
+    EXPECT_EQ(takeKeys(keys), Keys{});
+    keys.push("A");
+    EXPECT_FALSE(keys.waiting());
+    EXPECT_EQ(takeKeys(keys), Keys{extended(72)});
+}
+
+TEST(TerminalKeys, MoreBytesThanTheDecoderHoldsAreAllDecoded) {
+    TerminalKeys keys("xterm");
+    std::string bytes;
+    for (int i = 0; i < 1000; ++i)
+        bytes += "\x1b[A";
+    keys.push(bytes);
+    EXPECT_EQ(takeKeys(keys), Keys(1000, extended(72)));
+}
+
+TEST(TerminalKeys, SequencesNoKeySendsAreDroppedWholeAndTheNextKeyStillCounts) {
+    const std::string dropped[] = {
+        "\x1b[-A",                              // an intermediate byte
+        "\x1b[?1;2c",                           // a terminal's reply
+        "\x1b[<0;1;1M",                         // a mouse report
+        "\x1b[1;;5A",                           // a missing parameter
+        "\x1b[27~",                             // other modifiers without their character
+        "\x1b[u",                               // a character key without its character
+        "\x1b[" + std::string(300, '1') + "A",  // longer than any key's
+    };
+    for (const std::string& bytes : dropped) {
+        TerminalKeys keys("xterm");
+        keys.push(bytes + "x");
+        EXPECT_EQ(takeKeys(keys), Keys{"x"}) << shown({bytes});
+        EXPECT_FALSE(keys.waiting());
+    }
+}
+
+TEST(TerminalKeys, OnlyWhereACharacterStartsIsAC1ControlDropped) {
+    TerminalKeys keys("xterm");
+    keys.push("\x9b-A");  // 0x9B alone would begin a CSI sequence
+    EXPECT_EQ(takeKeys(keys), (Keys{"-", "A"}));
+    keys.push("\xE2\x95\x9B-");  // inside a character it is part of it: ╛, then -
+    EXPECT_EQ(takeKeys(keys), (Keys{"\xBE", "-"}));
+}
+
+}  // namespace

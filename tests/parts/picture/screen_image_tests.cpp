@@ -1,0 +1,244 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <vector>
+
+#include "parts/picture/screen_painter.h"
+#include "support/allocation_count.h"
+#include "support/test_platform.h"
+
+void PrintTo(const Rectangle& r, std::ostream* out) {
+    *out << r.width << " x " << r.height << " at " << r.x << ", " << r.y;
+}
+
+namespace {
+
+// A window's pixels in a buffer, with a pitch wider than a row, as a window's may be.
+struct Window {
+    Window(int width, int height, PixelFormat format = {})
+        : pixels(static_cast<std::size_t>(width + 7) * height, 0x12345678U) {
+        target = {pixels.data(), width, height, width + 7, format};
+    }
+    std::uint32_t at(int x, int y) const {
+        return pixels[static_cast<std::size_t>(y) * target.pitch + x];
+    }
+    std::vector<std::uint32_t> pixels;
+    PixelTarget target;
+};
+
+// Every pixel of the window shows the picture, worked out pixel by pixel as the plain
+// reference, and none changed outside the rectangles.
+void expectShown(const Window& window, const std::vector<std::uint32_t>& before,
+                 std::span<const Rectangle> painted, const std::uint8_t* picture,
+                 const PaletteTable& palette, const std::string& context) {
+    const PixelTarget& t = window.target;
+    std::vector<char> inRect(static_cast<std::size_t>(t.width) * t.height, 0);
+    for (const Rectangle& r : painted) {
+        ASSERT_TRUE(r.x >= 0 && r.y >= 0 && r.width > 0 && r.height > 0 &&
+                    r.x + r.width <= t.width && r.y + r.height <= t.height)
+            << context << ": a rectangle outside the window";
+        for (int y = r.y; y < r.y + r.height; ++y)
+            std::fill_n(&inRect[static_cast<std::size_t>(y) * t.width + r.x], r.width, 1);
+    }
+    // Where each column and row of the window falls on the screen, -1 outside its area.
+    const Rectangle area = screenArea(t.width, t.height);
+    std::vector<int> columns(t.width, -1);
+    std::vector<int> rows(t.height, -1);
+    for (int x = area.x; x < area.x + area.width; ++x)
+        columns[x] = (x - area.x) * screenWidth / area.width;
+    for (int y = area.y; y < area.y + area.height; ++y)
+        rows[y] = (y - area.y) * screenHeight / area.height;
+    std::array<std::uint32_t, attributeCount> colors{};
+    for (int a = 0; a < attributeCount; ++a)
+        colors[a] = t.format.pixel(palette[a]);
+    for (int y = 0; y < t.height; ++y) {
+        for (int x = 0; x < t.width; ++x) {
+            const bool inArea = columns[x] >= 0 && rows[y] >= 0;
+            const std::uint32_t expected =
+                inArea ? colors[picture[rows[y] * screenWidth + columns[x]]] : t.format.pixel(0);
+            const std::size_t at = static_cast<std::size_t>(y) * t.pitch + x;
+            if (window.pixels[at] != expected) {
+                FAIL() << context << " at " << x << ", " << y << ": " << std::hex
+                       << window.pixels[at] << ", not " << expected;
+            }
+            if (inRect[static_cast<std::size_t>(y) * t.width + x] == 0 &&
+                window.pixels[at] != before[at])
+                FAIL() << context << ": changed outside the rectangles at " << x << ", " << y;
+        }
+    }
+}
+
+TEST(ScreenPainter, ThePaletteColoursEveryPixelIn8BitComponents) {
+    resetPlatform();
+    setGraphicsMode();
+    drawLine(0, 0, 639, 0, 7);
+    drawLine(0, 479, 639, 479, 7);
+    Window window(640, 480);
+    ScreenPainter painter;
+    painter.retarget(window.target);
+    const auto whole = painter.paint(framebuffer(), palette(), takeChangedRows());
+    ASSERT_EQ(whole.size(), 1U);
+    EXPECT_EQ(whole[0], (Rectangle{0, 0, 640, 480}));
+    EXPECT_EQ(window.at(0, 0), 0xFFAAAAAAU);
+    EXPECT_EQ(window.at(5, 1), 0xFF000000U);
+
+    // 6-bit components become (c * 255 + 31) / 63: 63, 21, 1 give 255, 85, 4; only the
+    // blocks that show attribute 7 are painted again.
+    setPaletteEntry(7, paletteColor(63, 21, 1));
+    const auto recoloured = painter.paint(framebuffer(), palette(), takeChangedRows());
+    ASSERT_EQ(recoloured.size(), 2U);
+    EXPECT_EQ(recoloured[0], (Rectangle{0, 0, 640, 8}));
+    EXPECT_EQ(recoloured[1], (Rectangle{0, 472, 640, 8}));
+    for (int x = 0; x < screenWidth; ++x) {
+        ASSERT_EQ(window.at(x, 0), 0xFFFF5504U) << x;
+        ASSERT_EQ(window.at(x, screenHeight - 1), 0xFFFF5504U) << x;
+    }
+
+    // Another layout of the components, as another window may have.
+    Window other(640, 480, {0, 8, 16, 0});
+    painter.retarget(other.target);
+    painter.paint(framebuffer(), palette(), takeChangedRows());
+    EXPECT_EQ(other.at(0, 0), 0x000455FFU);
+}
+
+TEST(ScreenPainter, AFewChangedLinesPaintOnlyTheBlocksTheyTouch) {
+    resetPlatform();
+    setGraphicsMode();
+    Window window(1280, 960);
+    ScreenPainter painter;
+    painter.retarget(window.target);
+    painter.paint(framebuffer(), palette(), takeChangedRows());
+
+    EXPECT_TRUE(painter.paint(framebuffer(), palette(), takeChangedRows()).empty())
+        << "nothing changed";
+    // The pixels that changed, doubled: a run of blocks 1 to 3 in the row of blocks 1; block
+    // 0 of the row 37; and in the row 58, blocks 37 and 39 joined across one block's gap.
+    drawLine(20, 10, 50, 10, 9);
+    drawLine(600, 470, 600, 470, 9);
+    drawLine(630, 468, 630, 468, 9);
+    drawLine(10, 300, 10, 300, 9);
+    const auto rects = painter.paint(framebuffer(), palette(), takeChangedRows());
+    ASSERT_EQ(rects.size(), 3U);
+    EXPECT_EQ(rects[0], (Rectangle{40, 20, 62, 2}));
+    EXPECT_EQ(rects[1], (Rectangle{20, 600, 2, 2}));
+    EXPECT_EQ(rects[2], (Rectangle{1200, 936, 62, 6}));
+    EXPECT_EQ(window.at(40, 20), window.target.format.pixel(standardPalette()[9]));
+
+    // A line drawn over with its own colour changes nothing that shows.
+    drawLine(20, 10, 50, 10, 9);
+    EXPECT_TRUE(painter.paint(framebuffer(), palette(), takeChangedRows()).empty());
+}
+
+// Random lines, palette changes and blank screens, painted at every size the window
+// takes: the window always equals the plain conversion, changed only inside the rectangles.
+TEST(ScreenPainter, EveryPaintShowsThePictureExactlyAtAnySize) {
+    const struct {
+        int width, height;
+    } sizes[] = {{640, 480}, {1280, 960}, {1920, 1080}, {1930, 1441}, {600, 400}};
+    for (const auto& size : sizes) {
+        resetPlatform();
+        setGraphicsMode();
+        std::mt19937 random(size.width);
+        std::uniform_real_distribution<float> coordinate(-200, 840);
+        Window window(size.width, size.height);
+        ScreenPainter painter;
+        painter.retarget(window.target);
+        for (int paint = 0; paint < 30; ++paint) {
+            const int lines = static_cast<int>(random() % 12);
+            for (int i = 0; i < lines; ++i) {
+                drawLine(coordinate(random), coordinate(random), coordinate(random),
+                         coordinate(random), static_cast<int>(random() % 16));
+            }
+            if (random() % 6 == 0) {
+                setPaletteEntry(
+                    static_cast<int>(random() % 16),
+                    paletteColor(static_cast<int>(random() % 64), static_cast<int>(random() % 64),
+                                 static_cast<int>(random() % 64)));
+            }
+            if (random() % 15 == 0)
+                setGraphicsMode();
+            if (random() % 17 == 0)
+                painter.retarget(window.target);
+            const std::vector<std::uint32_t> before = window.pixels;
+            const auto painted = painter.paint(framebuffer(), palette(), takeChangedRows());
+            expectShown(window, before, painted, framebuffer(), palette(),
+                        std::to_string(size.width) + " x " + std::to_string(size.height) +
+                            ", paint " + std::to_string(paint));
+            if (HasFatalFailure())
+                return;
+        }
+    }
+}
+
+TEST(ScreenPainter, PaintingAllocatesNothing) {
+    resetPlatform();
+    setGraphicsMode();
+    Window window(1280, 960);
+    ScreenPainter painter;
+    painter.retarget(window.target);
+    const std::size_t before = allocationCount();
+    for (int i = 0; i < 100; ++i) {
+        drawLine(static_cast<float>(i), 0, 639, static_cast<float>(4 * i), i % 16);
+        if (i % 10 == 0)
+            setPaletteEntry(i % 16, paletteColor(i % 64, 0, 0));
+        painter.paint(framebuffer(), palette(), takeChangedRows());
+    }
+    EXPECT_EQ(allocationCount() - before, 0U);
+}
+
+TEST(AttributePicture, TextCellsShowTheirGlyphsInTheStandardColours) {
+    resetPlatform();
+    setGraphicsMode();
+    setPaletteEntry(12, paletteColor(0, 63, 0));  // the graphics palette does not colour text
+    setTextMode();
+    moveCursor(25, 79);
+    setTextColor(12, 1);
+    printText("A");
+    AttributePicture picture;
+    paintText(picture);
+    Window window(640, 480);
+    ScreenPainter painter;
+    painter.retarget(window.target);
+    painter.paint(picture.data(), standardPalette(), {});
+
+    // Row 25, column 79 of 640 x 400 cells centred in 640 x 480.
+    const int left = 78 * glyphWidth;
+    const int top = textTop + 24 * glyphHeight;
+    ASSERT_EQ(top + glyphHeight, 440);
+    int lit = 0;
+    for (int y = 0; y < glyphHeight; ++y) {
+        for (int x = 0; x < glyphWidth; ++x) {
+            const bool set = (fontGlyphs['A'][y] << x & 0x80) != 0;
+            lit += set;
+            ASSERT_EQ(window.at(left + x, top + y), set ? 0xFFFF5555U : 0xFF0000AAU)
+                << x << ", " << y;
+        }
+    }
+    EXPECT_GT(lit, 10);
+    EXPECT_EQ(window.at(left - 1, top), 0xFF000000U) << "the blank before it";
+    EXPECT_EQ(window.at(left, top - 1), 0xFF000000U) << "the row above";
+    EXPECT_EQ(window.at(0, 0), 0xFF000000U) << "the band above the cells";
+    EXPECT_EQ(window.at(left, 479), 0xFF000000U) << "the band below the cells";
+}
+
+TEST(AttributePicture, TheFontHoldsCodePage437) {
+    const Glyph blank{};
+    Glyph full;
+    full.fill(0xFF);
+    Glyph lowerHalf{};
+    std::fill(lowerHalf.begin() + 8, lowerHalf.end(), 0xFF);
+    Glyph leftHalf;
+    leftHalf.fill(0xF0);
+    const struct {
+        unsigned char code;
+        Glyph glyph;
+    } cases[] = {{0, blank},  {32, blank},      {255, blank},
+                 {219, full}, {220, lowerHalf}, {221, leftHalf}};
+    for (const auto& c : cases)
+        EXPECT_EQ(fontGlyphs[c.code], c.glyph) << int{c.code};
+    EXPECT_NE(fontGlyphs[1], blank) << "the control range shows its glyphs";
+    EXPECT_NE(fontGlyphs['A'], fontGlyphs['B']);
+}
+
+}  // namespace
