@@ -9,7 +9,7 @@ packages=(cmake ninja-build g++ pkg-config scdoc libgif-dev libpng-dev libsdl2-d
           libtermkey-dev libncurses-dev ncurses-base xfonts-terminus pcf2bdf)
 if [ "$tests" = 1 ]; then
     packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool imagemagick tmux sox
-               lintian dpkg-dev man-db clang libclang-rt-14-dev gifsicle bc
+               lintian dpkg-dev man-db clang clang-tidy libclang-rt-14-dev gifsicle bc
                libxml2-utils xscreensaver)
     # The page in a real browser (tests/web).
     packages+=(emscripten chromium-headless-shell python3)
@@ -35,14 +35,17 @@ configure() {
     fi
     rm -f "$root/build.configure.log"
 }
+# The suite's own build fails on any compiler warning in src/; a sanitized build does not.
+strict=()
+[ "$tests" = 1 ] && [ -z "${QUELIX_CMAKE_ARGS:-}" ] && strict=(-DQUELIX_WARNINGS_AS_ERRORS=ON)
 if [ -z "$configured_tests" ]; then
     testing=OFF
     [ "$tests" = 1 ] && testing=ON
     echo "Building Quelix in ${build#"$root"/}/ ..." >&2
     configure -S "$root" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release \
-        -DBUILD_TESTING="$testing" ${QUELIX_CMAKE_ARGS:-}
+        -DBUILD_TESTING="$testing" "${strict[@]}" ${QUELIX_CMAKE_ARGS:-}
 elif [ "$tests" = 1 ] && [ "$configured_tests" != ON ]; then
-    configure -S "$root" -B "$build" -DBUILD_TESTING=ON
+    configure -S "$root" -B "$build" -DBUILD_TESTING=ON "${strict[@]}"
 fi
 if [ "$tests" = 1 ]; then
     cmake --build "$build" --parallel >&2

@@ -60,9 +60,10 @@ int main(int argc, char** argv) {
     }
     if (port.help)
         return printAndExit(portUsage());
-    if (port.version)
+    if (port.version) {
         return printAndExit(std::string("quelix ") + quelixVersion +
                             "\nfeatures: " + quelixFeatures + "\n");
+    }
 
     for (const auto& refusal : {port.snapshot ? snapshotRefusal(*port.snapshot) : std::nullopt,
                                 port.record ? recordingRefusal(*port.record) : std::nullopt}) {

@@ -53,13 +53,15 @@ std::string longForm(const std::string& argument) {
 std::optional<std::string> conflict(const PortOptions& options) {
     if (options.root && options.windowId)
         return "--root and --window-id name two windows; give one of them";
-    if (options.headless && (options.root || options.windowId))
+    if (options.headless && (options.root || options.windowId)) {
         return std::string(options.root ? "--root" : "--window-id") +
                " draws into a window and does not go with --headless";
-    if (options.record && (options.root || options.windowId))
+    }
+    if (options.record && (options.root || options.windowId)) {
         return std::string(options.root ? "--root" : "--window-id") +
                " is a screen saver's run, which is not recorded; record a window or headless "
                "run with --record";
+    }
     return std::nullopt;
 }
 

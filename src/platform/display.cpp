@@ -95,8 +95,10 @@ constexpr SideTable shortLineSides = [] {
     SideTable table{};
     for (int longer = 1; longer < shortestSplitLine; ++longer) {
         for (int shorter = 0; shorter <= longer; ++shorter) {
-            for (int k = 0; k <= longer; ++k)
-                table[longer][shorter][k] = (4 * k * shorter + 3 * longer) / (4 * longer);
+            for (int k = 0; k <= longer; ++k) {
+                table[longer][shorter][k] =
+                    static_cast<std::uint8_t>((4 * k * shorter + 3 * longer) / (4 * longer));
+            }
         }
     }
     return table;

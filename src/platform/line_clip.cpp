@@ -28,13 +28,16 @@ bool bothBeyondOneEdge(PixelPoint a, PixelPoint b) {
            (a.y < 0 && b.y < 0) || (a.y >= screenHeight && b.y >= screenHeight);
 }
 
+// Products of two coordinates far beyond the screen need more than 64 bits.
+__extension__ using Wide = __int128;
+
 // n / d rounded half away from zero, exactly.
-std::int64_t divideRoundingAway(__int128 n, __int128 d) {
+std::int64_t divideRoundingAway(Wide n, Wide d) {
     if (d < 0) {
         n = -n;
         d = -d;
     }
-    const __int128 magnitude = ((n < 0 ? -n : n) * 2 + d) / (2 * d);
+    const Wide magnitude = ((n < 0 ? -n : n) * 2 + d) / (2 * d);
     return static_cast<std::int64_t>(n < 0 ? -magnitude : magnitude);
 }
 
@@ -42,11 +45,11 @@ std::int64_t divideRoundingAway(__int128 n, __int128 d) {
 void moveOntoEdge(PixelPoint& p, PixelPoint q, Edge edge) {
     if (edge == left || edge == right) {
         const std::int64_t edgeX = edge == left ? 0 : screenWidth - 1;
-        p.y += divideRoundingAway(static_cast<__int128>(q.y - p.y) * (edgeX - p.x), q.x - p.x);
+        p.y += divideRoundingAway(static_cast<Wide>(q.y - p.y) * (edgeX - p.x), q.x - p.x);
         p.x = edgeX;
     } else {
         const std::int64_t edgeY = edge == top ? 0 : screenHeight - 1;
-        p.x += divideRoundingAway(static_cast<__int128>(q.x - p.x) * (edgeY - p.y), q.y - p.y);
+        p.x += divideRoundingAway(static_cast<Wide>(q.x - p.x) * (edgeY - p.y), q.y - p.y);
         p.y = edgeY;
     }
 }

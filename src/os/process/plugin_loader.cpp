@@ -23,7 +23,10 @@ void* loadPluginEntry(const std::string& libraryName, const char* entryName, std
     void* library = nullptr;
     for (const std::string& folder :
          {programFolder(), programFolder() + "/" + QUELIX_PARTS_FROM_PROGRAM}) {
-        library = dlopen((folder + "/" + libraryName).c_str(), RTLD_NOW | RTLD_LOCAL);
+        std::string path = folder;
+        path += '/';
+        path += libraryName;
+        library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (library != nullptr)
             break;
         reason = dlerror();

@@ -17,7 +17,9 @@ bool terminalShowsText(const char* term) {
         return false;
     const int colors = tigetnum("colors");
     const char* cursorAddress = tigetstr("cup");
-    const bool shows = colors >= 8 && cursorAddress != nullptr && cursorAddress != (char*)-1;
+    // terminfo marks a capability the terminal lacks with the address -1.
+    const bool shows = colors >= 8 && cursorAddress != nullptr &&
+                       cursorAddress != (char*)-1;  // NOLINT(performance-no-int-to-ptr)
     del_curterm(cur_term);
     return shows;
 }

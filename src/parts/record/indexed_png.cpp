@@ -44,7 +44,7 @@ Bytes pngScanlines() {
     Bytes rows;
     rows.reserve(pixelCount + screenHeight);
     const std::uint8_t* pixels = framebuffer();
-    for (int y = 0; y < screenHeight; ++y) {
+    for (std::size_t y = 0; y < screenHeight; ++y) {
         rows.push_back(0);
         rows.insert(rows.end(), pixels + y * screenWidth, pixels + (y + 1) * screenWidth);
     }
