@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,63 @@ void outOfMemory() {
     std::_Exit(1);
 }
 
+// A snapshot or recording that could not be written is refused before anything is drawn.
+std::optional<std::string> refusedOutput(const PortOptions& port) {
+    if (port.snapshot) {
+        if (auto refusal = snapshotRefusal(*port.snapshot))
+            return refusal;
+    }
+    return port.record ? recordingRefusal(*port.record) : std::nullopt;
+}
+
+bool saverRun(const PortOptions& port) {
+    return port.root || port.windowId;
+}
+
+// The run's seed, length, figure cycle, switches and pace.
+void configureRun(const PortOptions& port) {
+    startRandom(port.seed);
+    setFrameLimit(port.frames);
+    const int cycle = port.cycle.value_or(saverRun(port) ? 60 : 0);  // a saver's keeps changing
+    setFigureCycle(cycle > 0 ? std::optional<double>(cycle) : std::nullopt);
+    setCommandArguments(port.programArguments);
+    // As fast as the machine draws headless, else as the machine of its day.
+    startPacing(port.speed.value_or(port.headless ? 0 : 1));
+}
+
+// The host the options ask for, made of its parts; null, said on stderr, when no window
+// can be opened.
+Host* makeHost(const PortOptions& port) {
+    const char* term = std::getenv("TERM");
+    Console console(stdout, isatty(STDOUT_FILENO) != 0 && terminalShowsText(term));
+    TerminalKeyboard keyboard(STDIN_FILENO, term != nullptr ? term : "");
+    installSignalHandlers();
+    RecordingWriter recording(port.record,
+                              port.recordFramesPerSecond.value_or(defaultRecordingFramesPerSecond));
+    if (port.headless) {
+        static HeadlessHost host(std::move(console), std::move(keyboard), Audio(port.mute),
+                                 port.snapshot, std::move(recording));
+        return &host;
+    }
+    std::string reason;
+    const SdlParts* parts = loadSdlParts(reason);
+    if (parts == nullptr) {
+        std::fprintf(stderr,
+                     "quelix: cannot open a window (%s); use --headless to run without one\n",
+                     reason.c_str());
+        return nullptr;
+    }
+    if (saverRun(port))
+        setTerminateStatus(0);  // how a screen saver ends its hack
+    static const auto host =
+        saverRun(port) ? parts->makeSaverHost(std::move(console), Audio(port.mute), port.snapshot,
+                                              port.windowId)
+                       : parts->makeWindowHost(std::move(console), std::move(keyboard),
+                                               Audio(port.mute), port.snapshot,
+                                               std::move(recording), {port.scale, port.fullscreen});
+    return host.get();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -65,51 +123,15 @@ int main(int argc, char** argv) {
                             "\nfeatures: " + quelixFeatures + "\n");
     }
 
-    for (const auto& refusal : {port.snapshot ? snapshotRefusal(*port.snapshot) : std::nullopt,
-                                port.record ? recordingRefusal(*port.record) : std::nullopt}) {
-        if (refusal) {
-            std::fprintf(stderr, "quelix: %s\n", refusal->c_str());
-            return 1;
-        }
+    if (const auto refusal = refusedOutput(port)) {
+        std::fprintf(stderr, "quelix: %s\n", refusal->c_str());
+        return 1;
     }
-
-    startRandom(port.seed);
-    setFrameLimit(port.frames);
-    const bool saver = port.root || port.windowId;
-    const int cycle = port.cycle.value_or(saver ? 60 : 0);  // a saver's screen keeps changing
-    setFigureCycle(cycle > 0 ? std::optional<double>(cycle) : std::nullopt);
-    setCommandArguments(port.programArguments);
-
-    const char* term = std::getenv("TERM");
-    Console console(stdout, isatty(STDOUT_FILENO) != 0 && terminalShowsText(term));
-    TerminalKeyboard keyboard(STDIN_FILENO, term != nullptr ? term : "");
-    installSignalHandlers();
-    RecordingWriter recording(port.record, port.recordFramesPerSecond);
-    // As fast as the machine draws headless, else as the machine of its day.
-    startPacing(port.speed.value_or(port.headless ? 0 : 1));
-    if (port.headless) {
-        static HeadlessHost host(std::move(console), std::move(keyboard), Audio(port.mute),
-                                 port.snapshot, std::move(recording));
-        setActiveHost(host);
-    } else {
-        std::string reason;
-        const SdlParts* parts = loadSdlParts(reason);
-        if (parts == nullptr) {
-            std::fprintf(stderr,
-                         "quelix: cannot open a window (%s); use --headless to run without one\n",
-                         reason.c_str());
-            return 1;
-        }
-        if (saver)
-            setTerminateStatus(0);  // how a screen saver ends its hack
-        static const auto host =
-            saver ? parts->makeSaverHost(std::move(console), Audio(port.mute), port.snapshot,
-                                         port.windowId)
-                  : parts->makeWindowHost(std::move(console), std::move(keyboard), Audio(port.mute),
-                                          port.snapshot, std::move(recording),
-                                          {port.scale, port.fullscreen});
-        setActiveHost(*host);
-    }
+    configureRun(port);
+    Host* host = makeHost(port);
+    if (host == nullptr)
+        return 1;
+    setActiveHost(*host);
     hostActive = true;
     startProgram();
 }

@@ -2,15 +2,14 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "parts/record/gif_recorder.h"
-
 // The options of the port: the arguments that begin with "--", wherever they stand up to a
 // lone "--". The others, in their order, and all after the "--" are the program's own
-// command line. A screen saver's single-dash forms -root and -window-id are options too.
+// command line. A screen saver's single-dash forms, such as -root, are options too.
 struct PortOptions {
     bool headless = false;
     bool fullscreen = false;
@@ -21,7 +20,7 @@ struct PortOptions {
     std::optional<std::uint64_t> frames;
     std::optional<std::string> snapshot;
     std::optional<std::string> record;
-    int recordFramesPerSecond = defaultRecordingFramesPerSecond;
+    std::optional<int> recordFramesPerSecond;
     std::optional<double> speed;  // 0: as fast as the machine draws
     std::optional<int> scale;
     bool root = false;  // a screen saver's window, or the root window
@@ -29,6 +28,24 @@ struct PortOptions {
     std::optional<int> cycle;  // seconds; 0 is off
     std::vector<std::string> programArguments;
 };
+
+// One option of the port: a row of the table that parsing, --help and the tests that hold
+// the completion and the manual to it all read.
+// A row of the table that parsing, --help and the tests holding the completion and the
+// manual to it all read. Every row names its option, its reader and its help; the rest
+// may be left out.
+struct PortOption {
+    std::string_view group = {};      // the heading --help lists it under; empty: none
+    std::string_view name;            // "--seed"
+    std::string_view saverForm = {};  // the single-dash form a screen saver passes
+    std::string_view valueName = {};  // "N", "FILE"; empty for an option without a value
+    // Reads the value into options (an option without a value ignores it); false if bad.
+    bool (*read)(std::string_view value, PortOptions& options);
+    std::string_view expects = {};  // what a bad value is told, after the option's name
+    std::string_view help;          // its lines in --help, '\n' between them
+};
+
+std::span<const PortOption> portOptionTable();
 
 // Fills options from the arguments after the program's name; on a bad option returns
 // one line naming it and what it expects.
