@@ -2,11 +2,11 @@
 // Environment: QUELIX_BINARY (the desktop build), QUELIX_SITE (the built page's folder).
 import assert from 'node:assert/strict';
 import {execFileSync} from 'node:child_process';
-import {mkdtempSync, readFileSync} from 'node:fs';
+import {mkdtempSync, readFileSync, rmSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 import {after, before, test} from 'node:test';
-import zlib from 'node:zlib';
+import {decode} from 'fast-png';
 import {launchBrowser, serve} from './browser.mjs';
 
 const binary = process.env.QUELIX_BINARY;
@@ -50,31 +50,20 @@ async function webSnapshot(page) {
   return Buffer.from(await page.evaluate(() => Array.from(window.quelix.snapshot())));
 }
 
+// The desktop build's snapshot, written into a folder of its own that is removed after.
 function desktopSnapshot(args) {
-  const file = join(mkdtempSync(join(tmpdir(), 'quelix-web-')), 'desktop.png');
-  execFileSync(binary, ['--headless', '--snapshot', file, ...args], {stdio: 'ignore'});
-  return readFileSync(file);
+  const folder = mkdtempSync(join(tmpdir(), 'quelix-web-'));
+  try {
+    const file = join(folder, 'desktop.png');
+    execFileSync(binary, ['--headless', '--snapshot', file, ...args], {stdio: ['ignore', 'ignore', 'pipe']});
+    return readFileSync(file);
+  } finally {
+    rmSync(folder, {recursive: true, force: true});
+  }
 }
 
-// A PNG's chunks by type, each CRC checked, with the rows inflated.
-function readPng(bytes) {
-  assert.deepEqual([...bytes.subarray(0, 8)], [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]);
-  const chunks = {text: []};
-  const idat = [];
-  for (let at = 8; at < bytes.length;) {
-    const length = bytes.readUInt32BE(at);
-    const type = bytes.toString('latin1', at + 4, at + 8);
-    const data = bytes.subarray(at + 8, at + 8 + length);
-    assert.equal(bytes.readUInt32BE(at + 8 + length), zlib.crc32(bytes.subarray(at + 4, at + 8 + length)),
-                 `CRC of ${type}`);
-    if (type === 'IDAT') idat.push(data);
-    else if (type === 'tEXt') chunks.text.push(data.toString('latin1'));
-    else chunks[type] = data;
-    at += 12 + length;
-  }
-  chunks.rows = zlib.inflateSync(Buffer.concat(idat));
-  return chunks;
-}
+// A PNG as its reader sees it, every chunk's CRC checked.
+const readPng = bytes => decode(bytes, {checkCrc: true});
 
 // The canvas's colours, each with its count of pixels.
 async function canvasColours(page) {
@@ -100,10 +89,9 @@ test('the last graphics screen is the desktop snapshot, pixel for pixel', async 
     const web = readPng(await webSnapshot(page));
     const desktop = readPng(desktopSnapshot(['--seed', `${c.seed}`, '--frames', `${c.frames}`, c.switches]));
     const label = JSON.stringify(c);
-    assert.deepEqual(web.IHDR, desktop.IHDR, label);
-    assert.deepEqual(web.PLTE, desktop.PLTE, label);
-    assert.deepEqual(web.text, desktop.text, label);
-    assert.ok(web.rows.equals(desktop.rows), `${label}: the pixels differ`);
+    for (const field of ['width', 'height', 'depth', 'channels', 'palette', 'text'])
+      assert.deepEqual(web[field], desktop[field], `${label}: ${field}`);
+    assert.ok(Buffer.from(web.data).equals(Buffer.from(desktop.data)), `${label}: the pixels differ`);
     await closePage(page);
   }
 });
