@@ -2,22 +2,52 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+
+Status statusOf(int waitStatus, std::string errors) {
+    Status status;
+    if (WIFEXITED(waitStatus))
+        status.exitCode = WEXITSTATUS(waitStatus);
+    else if (WIFSIGNALED(waitStatus))
+        status.signal = WTERMSIG(waitStatus);
+    status.errors = std::move(errors);
+    return status;
+}
+
+std::ostream& operator<<(std::ostream& out, const Status& status) {
+    if (status.signal != 0)
+        out << "signal " << status.signal;
+    else if (status.exitCode >= 0)
+        out << "exit " << status.exitCode;
+    else
+        out << "not run";
+    // The end of a long report is the part that says what went wrong.
+    constexpr std::size_t shown = 2000;
+    const std::string& errors = status.errors;
+    if (!errors.empty()) {
+        out << ", it wrote:\n"
+            << (errors.size() > shown ? "..." + errors.substr(errors.size() - shown) : errors);
+    }
+    return out;
+}
 
 Result shell(const std::string& command) {
     FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    Result result{-1, {}};
+    std::string out;
     std::array<char, 4096> chunk{};
     while (const std::size_t n = fread(chunk.data(), 1, chunk.size(), pipe))
-        result.out.append(chunk.data(), n);
-    const int status = pclose(pipe);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
+        out.append(chunk.data(), n);
+    const int waitStatus = pclose(pipe);
+    return {statusOf(waitStatus, out), out};
 }
 
 const std::string binary = QUELIX_BINARY;
@@ -30,35 +60,67 @@ Result run(const std::string& arguments) {
     return shell("timeout 60 " + binary + " " + arguments + " </dev/null");
 }
 
-Result runArguments(const std::vector<std::string>& arguments) {
-    std::vector<std::string> command = {"timeout", "60", binary};
-    command.insert(command.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    argv.reserve(command.size() + 1);
-    for (std::string& word : command)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
+namespace {
 
-    FILE* output = std::tmpfile();
+// Starts a program with no input; its standard error, and its output too when joined,
+// go to an unnamed file of its own.
+Started spawn(std::vector<std::string> arguments, bool outputJoined) {
+    std::vector<char*> argv;
+    argv.reserve(arguments.size() + 1);
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    Started started;
+    started.errors = memfd_create("errors", MFD_CLOEXEC);
+    if (started.errors < 0)
+        return started;
     posix_spawn_file_actions_t files;
     posix_spawn_file_actions_init(&files);
     posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&files, fileno(output), 1);
-    posix_spawn_file_actions_adddup2(&files, fileno(output), 2);
-    pid_t pid = -1;
-    Result result{-1, {}};
-    int status = 0;
-    if (posix_spawnp(&pid, "timeout", &files, nullptr, argv.data(), environ) == 0 &&
-        waitpid(pid, &status, 0) == pid && WIFEXITED(status)) {
-        result.status = WEXITSTATUS(status);
-    }
+    if (outputJoined)
+        posix_spawn_file_actions_adddup2(&files, started.errors, 1);
+    else
+        posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&files, started.errors, 2);
+    if (posix_spawnp(&started.pid, argv[0], &files, nullptr, argv.data(), environ) != 0)
+        started.pid = -1;
     posix_spawn_file_actions_destroy(&files);
-    std::rewind(output);
+    return started;
+}
+
+std::string contentOf(int fd) {
+    std::string content;
     std::array<char, 4096> chunk{};
-    while (const std::size_t n = std::fread(chunk.data(), 1, chunk.size(), output))
-        result.out.append(chunk.data(), n);
-    std::fclose(output);
-    return result;
+    ssize_t n = 0;
+    lseek(fd, 0, SEEK_SET);
+    while ((n = read(fd, chunk.data(), chunk.size())) > 0)
+        content.append(chunk.data(), static_cast<std::size_t>(n));
+    return content;
+}
+
+}  // namespace
+
+Started start(std::vector<std::string> arguments) {
+    return spawn(std::move(arguments), false);
+}
+
+Status finish(const Started& started, rusage* usage) {
+    int waitStatus = 0;
+    Status status;
+    if (started.pid > 0 && wait4(started.pid, &waitStatus, 0, usage) == started.pid)
+        status = statusOf(waitStatus, contentOf(started.errors));
+    else
+        status.errors = started.pid > 0 ? std::strerror(errno) : "the program could not be started";
+    if (started.errors >= 0)
+        close(started.errors);
+    return status;
+}
+
+Result runArguments(const std::vector<std::string>& arguments) {
+    std::vector<std::string> command = {"timeout", "60", binary};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    const Status status = finish(spawn(std::move(command), true));
+    return {status, status.errors};
 }
 
 Picture readPng(const std::string& path) {
@@ -94,20 +156,17 @@ Picture readPng(const std::string& path) {
     return picture;
 }
 
-pid_t startQuietly(std::vector<std::string> arguments) {
-    std::vector<char*> argv;
-    argv.reserve(arguments.size() + 1);
-    for (std::string& argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t quiet;
-    posix_spawn_file_actions_init(&quiet);
-    posix_spawn_file_actions_addopen(&quiet, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&quiet, 1, 2);
-    pid_t pid = -1;
-    if (posix_spawn(&pid, argv[0], &quiet, nullptr, argv.data(), environ) != 0)
-        pid = -1;
-    posix_spawn_file_actions_destroy(&quiet);
-    return pid;
+void Binary::SetUp() {
+    // The test's name, with any '/' of a parameterised test made a plain character.
+    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::replace(name.begin(), name.end(), '/', '-');
+    std::string folder =
+        (std::filesystem::temp_directory_path() / ("quelix-" + name + "-XXXXXX")).string();
+    ASSERT_NE(mkdtemp(folder.data()), nullptr) << folder << ": " << std::strerror(errno);
+    dir_ = folder;
+}
+
+void Binary::TearDown() {
+    if (!dir_.empty())
+        std::filesystem::remove_all(dir_);
 }

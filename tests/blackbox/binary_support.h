@@ -2,16 +2,35 @@
 // Running the built program as a user runs it, and reading what it wrote.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/resource.h>
 #include <sys/types.h>
 
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
+// How a run ended, with what it wrote to standard error (and to its output, where the run
+// joins them): printed as "exit 2" or "signal 9" and then that text, so that a failed
+// comparison with an exit status shows why.
+struct Status {
+    int exitCode = -1;  // -1 when a signal ended the run
+    int signal = 0;
+    std::string errors;
+};
+
+// The status a wait gave, decoded.
+Status statusOf(int waitStatus, std::string errors);
+
+inline bool operator==(const Status& status, int exitCode) {
+    return status.signal == 0 && status.exitCode == exitCode;
+}
+std::ostream& operator<<(std::ostream& out, const Status& status);
+
 struct Result {
-    int status;
+    Status status;
     std::string out;  // standard output and error
 };
 
@@ -28,8 +47,16 @@ Result run(const std::string& arguments);
 // shell's command line could not hold the longest), standard input not a terminal.
 Result runArguments(const std::vector<std::string>& arguments);
 
-// Starts a program with no input and its output discarded; its process id, or -1.
-pid_t startQuietly(std::vector<std::string> arguments);
+// A program started in the background with no input and its output discarded; what it
+// writes to standard error is kept for its status.
+struct Started {
+    pid_t pid = -1;
+    int errors = -1;  // an unnamed file
+};
+Started start(std::vector<std::string> arguments);
+
+// Waits for a started program to end; its status, and what it used if asked.
+Status finish(const Started& started, rusage* usage = nullptr);
 
 struct Picture {
     std::uint32_t width = 0, height = 0;
@@ -42,17 +69,12 @@ struct Picture {
 // An empty picture when the file is not a PNG.
 Picture readPng(const std::string& path);
 
-// A fresh folder of the test's own.
+// A fresh folder of the test's own under TMPDIR, so that suites running side by side on
+// one machine never meet; removed after the test.
 class Binary : public ::testing::Test {
   protected:
-    void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("quelix-" +
-                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
+    void SetUp() override;
+    void TearDown() override;
     std::string path(const std::string& name) const { return (dir_ / name).string(); }
     std::filesystem::path dir_;
 };

@@ -204,9 +204,12 @@ bool isPicture(const std::string& path) {
 }
 
 // Runs a program as a user who owns none of the test's files: nobody when the tests run
-// as root, else the test's own user.
+// as root, else the test's own user. Nobody may search folders it could not enter, so
+// that a private TMPDIR above the test's folder does not stop it; it may write nothing.
 std::string asOtherUser() {
-    return geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups" : "";
+    return geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups "
+                            "--inh-caps=+dac_read_search --ambient-caps=+dac_read_search"
+                          : "";
 }
 
 TEST_F(SnapshotDestination, EachKindOfPathGetsItsOutcomeAndNoTemporaryFileRemains) {
@@ -436,9 +439,9 @@ TEST_F(Binary, ASignalWhileTheSnapshotIsWrittenFinishesItOrLeavesTheFileAsItWas)
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directory(dir_);
         writeFile(out, "the picture before\n");
-        const pid_t pid = startQuietly(
+        const Started writer = start(
             {QUELIX_SLOW_WRITER, "--headless", "--seed", "1", "--frames", "10", "--snapshot", out});
-        ASSERT_GT(pid, 0);
+        ASSERT_GT(writer.pid, 0);
 
         // Waits for the temporary file, with a limit so that a fault fails the test.
         bool writing = false;
@@ -449,14 +452,12 @@ TEST_F(Binary, ASignalWhileTheSnapshotIsWrittenFinishesItOrLeavesTheFileAsItWas)
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         EXPECT_TRUE(writing) << "no temporary file appeared";
-        kill(pid, signal);
+        kill(writer.pid, signal);
         if (twice) {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));  // signals do not queue
-            kill(pid, signal);
+            kill(writer.pid, signal);
         }
-        int status = 0;
-        ASSERT_EQ(waitpid(pid, &status, 0), pid);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + signal) << status;
+        EXPECT_EQ(finish(writer), 128 + signal);
         EXPECT_EQ(entries(dir_), std::set<std::string>{"out.png"});
         if (twice) {
             EXPECT_EQ(contentOf(out), "the picture before\n");

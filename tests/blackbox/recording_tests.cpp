@@ -42,19 +42,21 @@ std::string contentOf(const std::string& path) {
 }
 
 struct Child {
-    pid_t pid = -1;
-    int status = 0;
+    Started started;
+    Status status;
     long peakKilobytes = 0;  // the child's VmHWM
 };
 
 Child start(std::vector<std::string> arguments) {
     arguments.insert(arguments.begin(), binary);
-    return {startQuietly(std::move(arguments))};
+    Child child;
+    child.started = ::start(std::move(arguments));
+    return child;
 }
 
 void wait(Child& child) {
     rusage usage{};
-    EXPECT_EQ(wait4(child.pid, &child.status, 0, &usage), child.pid);
+    child.status = finish(child.started, &usage);
     child.peakKilobytes = usage.ru_maxrss;
 }
 
@@ -168,7 +170,7 @@ TEST_F(Binary, ALongRecordingKeepsItsMemoryFlat) {
     for (int i = 0; i < 2; ++i) {
         Child child = start({"--headless", "--seed", "2", "--frames", lengths[i], "--record",
                              path("r.gif"), "--record-fps", "1", "/L32"});
-        ASSERT_GT(child.pid, 0);
+        ASSERT_GT(child.started.pid, 0);
         wait(child);
         EXPECT_EQ(child.status, 0);
         peak[i] = child.peakKilobytes;
@@ -214,7 +216,7 @@ TEST_F(Binary, ARecordingThatCannotBeWrittenEndsWithOneLineAndNoFile) {
 TEST_F(Binary, SigtermMidRunLeavesACompleteRecording) {
     Child child = start(
         {"--headless", "--record", path("r.gif"), "--snapshot", path("s.png"), "/L32", "/M", "/V"});
-    ASSERT_GT(child.pid, 0);
+    ASSERT_GT(child.started.pid, 0);
     bool recording = false;
     for (int tries = 0; tries < 6000 && !recording; ++tries) {
         for (const auto& entry : std::filesystem::directory_iterator(dir_))
@@ -223,9 +225,9 @@ TEST_F(Binary, SigtermMidRunLeavesACompleteRecording) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     EXPECT_TRUE(recording) << "the recording did not grow";
-    kill(child.pid, SIGTERM);
+    kill(child.started.pid, SIGTERM);
     wait(child);
-    EXPECT_TRUE(WIFEXITED(child.status) && WEXITSTATUS(child.status) == 128 + SIGTERM);
+    EXPECT_EQ(child.status, 128 + SIGTERM);
     EXPECT_EQ(entries(dir_), (std::set<std::string>{"r.gif", "s.png"}));
     const DecodedGif gif = readGif(path("r.gif"));
     EXPECT_GT(gif.pictures.size(), 10U);

@@ -39,11 +39,13 @@ export DISPLAY=":$(cat "$work/display")"
 mkdir "$work/home"
 printf '%s\n' "mode: one" "selected: 0" "lock: False" "splash: False" "fade: False" \
     "unfade: False" "programs: quelix -root" >"$work/home/.xscreensaver"
-# The daemon refuses to run as root.
+# The daemon refuses to run as root. Nobody may search folders it could not enter, so that
+# a private TMPDIR above the test's folder does not hide the hack from it.
 as_user=()
 if [ "$(id -u)" = 0 ]; then
     chown -R 65534:65534 "$work/home"
-    as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+    as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups --inh-caps=+dac_read_search
+             --ambient-caps=+dac_read_search)
 fi
 saver() {
     "${as_user[@]}" env -i HOME="$work/home" DISPLAY="$DISPLAY" PATH="$hacks:/usr/bin:/bin" \

@@ -6,6 +6,7 @@ set -euo pipefail
 build=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+export TMPDIR=$work  # the tools' own temporary files go with it
 fail() {
     echo "FAIL: $*" >&2
     exit 1
