@@ -1,103 +1,247 @@
 #!/usr/bin/env bash
 # Builds Quelix and runs its benchmarks, then prints one table: the machine, and each
-# figure beside its reference from the same run, with its target met or not.
+# figure beside its references from the same run, with its target met or not.
+# Each measurement is a function below that adds its rows with `row`; a new measurement is
+# one more function, named in `measurements` at the end.
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
 QUELIX_TESTS=1 source "$root/scripts/setup.sh"  # the benchmarks and Xvfb too
-
-# Today's program, for the headless comparisons: the last commit whose drawLine divided
-# at every pixel, built once into build/today.
-todayCommit=7270575d98929f6fccd2b93f0a5c39217c85a88e
-today="$root/build/today"
-if [ ! -x "$today/build/quelix" ]; then
-    echo "Building today's program ($todayCommit) for the comparison" >&2
-    rm -rf "$today"
-    mkdir -p "$today/src"
-    git -C "$root" archive "$todayCommit" | tar -x -C "$today/src"
-    cmake -S "$today/src" -B "$today/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-        -DBUILD_TESTING=OFF >&2
-    cmake --build "$today/build" --target quelix >&2
-fi
-
 details="$root/build/bench_details.txt"
-echo "Running the benchmarks (about two minutes; the full report goes to $details)" >&2
-table=$(QUELIX_BASELINE="$today/build/quelix" "$root/build/bench/quelix_draw_bench" \
-    --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true \
-    --benchmark_min_time=0.2 2>"$details")
+: >"$details"
+work="$root/build/bench_runs"
+mkdir -p "$work"
+
+# builtAt COMMIT: the program as it was at COMMIT, built once into build/at-COMMIT; prints
+# the path of its binary.
+builtAt() {
+    local tree="$root/build/at-$1"
+    if [ ! -x "$tree/build/quelix" ]; then
+        echo "Building the program as at $1 for the comparison" >&2
+        rm -rf "$tree"
+        mkdir -p "$tree/src"
+        git -C "$root" archive "$1" | tar -x -C "$tree/src"
+        cmake -S "$tree/src" -B "$tree/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+            -DBUILD_TESTING=OFF >&2
+        cmake --build "$tree/build" --target quelix >&2
+    fi
+    echo "$tree/build/quelix"
+}
+# drawLine dividing at every pixel, for the drawing and headless rows.
+today=$(builtAt 7270575d98929f6fccd2b93f0a5c39217c85a88e)
+# The recorder before it took the changed rows from the display.
+before=$(builtAt f755b2400aae9073c9d01edd9acb7a4c48d4383e)
+
+# --- The table: tab-separated rows of measure, quelix, reference, ratio, target, result.
+rows=()
+row() {
+    local IFS=$'\t'
+    rows+=("$*")
+}
+# median+best lower|higher VALUES...: prints "MEDIAN BEST", the best the lowest or highest.
+stats() {
+    local better=$1
+    shift
+    printf '%s\n' "$@" | sort -g | awk -v better="$better" '
+        { v[++n] = $1 }
+        END { m = n % 2 ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2
+              print m, better == "lower" ? v[1] : v[n] }'
+}
+# cell FORMAT MEDIAN BEST: "MEDIAN (BEST)".
+cell() {
+    printf "$1 ($1)" "$2" "$3"
+}
+# ratio A B: A over B.
+ratio() {
+    awk -v a="$1" -v b="$2" 'BEGIN { if (a > 0 && b > 0) printf "%.2fx", a / b; else print "-" }'
+}
+# verdict CONDITION: met when the awk condition holds.
+verdict() {
+    if awk "BEGIN { exit !($1) }"; then echo met; else echo "NOT MET"; fi
+}
+# cpuRun FILE COMMAND...: runs the command with its output thrown away; FILE gets its
+# processor seconds and its peak resident KiB, measured by GNU time, a small starter whose
+# own memory does not fold into the program's.
+cpuRun() {
+    local file=$1
+    shift
+    /usr/bin/time -f '%U %S %M' -o "$file" "$@" </dev/null >/dev/null
+    awk '{ printf "%.2f %d\n", $1 + $2, $3 }' "$file" >"$file.sum"
+    mv "$file.sum" "$file"
+}
+
+# --- The measurements.
+
+# drawLine, the frames and the headless runs beside the textbook line, today's drawLine,
+# the store limit and today's program; the window's presentation beside a plain conversion.
+drawing() {
+    echo "Running the drawing benchmarks (about two minutes)" >&2
+    local table
+    table=$(QUELIX_BASELINE="$today" "$root/build/bench/quelix_draw_bench" \
+        --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true \
+        --benchmark_min_time=0.2 2>>"$details")
+    while IFS= read -r line; do rows+=("$line"); done < <(tail -n +2 <<<"$table")
+}
+
+# The headless program's own peak memory, beside today's program.
+headlessMemory() {
+    local mine=() old=() args=(--headless --seed 1 --frames 200000)
+    for _ in 1 2 3; do
+        cpuRun "$work/memory" "$root/build/quelix" "${args[@]}"
+        mine+=("$(awk '{ print $2 / 1024 }' "$work/memory")")
+        cpuRun "$work/memory" "$today" "${args[@]}"
+        old+=("$(awk '{ print $2 / 1024 }' "$work/memory")")
+    done
+    local m o
+    read -r -a m <<<"$(stats lower "${mine[@]}")"
+    read -r -a o <<<"$(stats lower "${old[@]}")"
+    row "headless peak memory, MiB" "$(cell %.1f "${m[@]}")" "today $(cell %.1f "${o[@]}")" \
+        "$(ratio "${m[0]}" "${o[0]}")" "< 16 MiB" "$(verdict "${m[0]} < 16")"
+}
+
+# The growth run recorded: its processor time beside the recorder before and the run
+# unrecorded, its file beside what gifsicle -O3 makes of it.
+recorder() {
+    echo "Recording the growth run (about a minute)" >&2
+    local growth=(--headless --seed 5 --frames 20000 /L6 /M /V) mine=() old=() plain=()
+    for _ in 1 2 3; do
+        cpuRun "$work/cpu" "$root/build/quelix" "${growth[@]}" --record "$work/growth.gif"
+        mine+=("$(cut -d' ' -f1 "$work/cpu")")
+        cpuRun "$work/cpu" "$before" "${growth[@]}" --record "$work/before.gif"
+        old+=("$(cut -d' ' -f1 "$work/cpu")")
+        cpuRun "$work/cpu" "$root/build/quelix" "${growth[@]}"
+        plain+=("$(cut -d' ' -f1 "$work/cpu")")
+    done
+    local m o p
+    read -r -a m <<<"$(stats lower "${mine[@]}")"
+    read -r -a o <<<"$(stats lower "${old[@]}")"
+    read -r -a p <<<"$(stats lower "${plain[@]}")"
+    row "recording the growth run, CPU s" "$(cell %.2f "${m[@]}")" "before $(cell %.2f "${o[@]}")" \
+        "$(ratio "${m[0]}" "${o[0]}")" "<= 0.33x before" "$(verdict "${m[0]} <= ${o[0]} / 3")"
+    row "" "" "unrecorded $(cell %.2f "${p[@]}")" "$(ratio "${m[0]}" "${p[0]}")" "" ""
+    gifsicle -O3 "$work/growth.gif" -o "$work/optimised.gif" 2>/dev/null
+    local bytes optimised
+    bytes=$(stat -c %s "$work/growth.gif")
+    optimised=$(stat -c %s "$work/optimised.gif")
+    row "  its file, bytes" "$bytes" "gifsicle -O3 $optimised" "$(ratio "$bytes" "$optimised")" \
+        "<= 1.02x" "$(verdict "$bytes <= 1.02 * $optimised")"
+}
+
+# The window under a private Xvfb beside qix (xscreensaver) at its defaults, and the page
+# in Chromium; windowRuns holds one line a run, see bench/window_runs.sh.
+windowRuns=""
+pageRuns=()
+runWindows() {
+    local qix=/usr/libexec/xscreensaver/qix
+    if [ ! -x "$qix" ]; then
+        echo "Installing xscreensaver-data-extra for the peer screen saver" >&2
+        installPackages xscreensaver-data-extra
+    fi
+    local quelix="$root/build/quelix --scale 2 --seed 1"
+    echo "Running the windows beside qix under Xvfb (about two minutes)" >&2
+    windowRuns=$(xvfb-run -a -s "-screen 0 1600x1200x24 -nolisten tcp" \
+        "$root/bench/window_runs.sh" 3 8 "$root/build/bench/quelix_map_time" \
+        "quelix $quelix" "busy $quelix /L32 /M /V" "tones $quelix /N" "qix $qix -window")
+    echo "$windowRuns" >>"$details"
+    echo "Running the page in Chromium (about 40 seconds)" >&2
+    "$root/scripts/build_web.sh" "$root/build/web" >/dev/null
+    (cd "$root/tests/web" && npm ci --silent --no-audit --no-fund)
+    for _ in 1 2 3; do
+        pageRuns+=("$(node "$root/bench/page_cpu.mjs" "$root/build/web/site" 8)")
+    done
+    echo "page ${pageRuns[*]}" >>"$details"
+}
+# windowStat NAME COLUMN: "MEDIAN BEST" of one column of NAME's runs (2 the program's CPU,
+# 3 the X server's, 4 peak KiB, 5 threads, 6 the program's and the server's together).
+windowStat() {
+    local values
+    mapfile -t values < <(awk -v name="$1" -v c="$2" \
+        '$1 == name && $2 != "map" { print c == 6 ? $2 + $3 : $c }' <<<"$windowRuns")
+    stats lower "${values[@]}"
+}
+mapTime() {
+    awk -v name="$1" '$1 == name && $2 == "map" { print $3 }' <<<"$windowRuns"
+}
+
+windowRows() {
+    local m q b
+    read -r -a m <<<"$(windowStat quelix 6)"
+    read -r -a q <<<"$(windowStat qix 6)"
+    row "window, program + X server CPU, %" "$(cell %.2f "${m[@]}")" "qix $(cell %.2f "${q[@]}")" \
+        "$(ratio "${m[0]}" "${q[0]}")" "<= 0.8x qix" "$(verdict "${m[0]} <= 0.8 * ${q[0]}")"
+    local column name
+    for column in 2 3; do
+        name=$([ "$column" = 2 ] && echo "  the program, %" || echo "  the X server, %")
+        read -r -a m <<<"$(windowStat quelix "$column")"
+        read -r -a q <<<"$(windowStat qix "$column")"
+        row "$name" "$(cell %.2f "${m[@]}")" "qix $(cell %.2f "${q[@]}")" "" "" ""
+    done
+    read -r -a b <<<"$(windowStat busy 6)"
+    read -r -a q <<<"$(windowStat qix 6)"
+    row "window /L32 /M /V, program + X server CPU, %" "$(cell %.2f "${b[@]}")" \
+        "qix $(cell %.2f "${q[@]}")" "$(ratio "${b[0]}" "${q[0]}")" "<= 1.0x qix" \
+        "$(verdict "${b[0]} <= ${q[0]}")"
+    read -r -a m <<<"$(windowStat quelix 4)"
+    read -r -a q <<<"$(windowStat qix 4)"
+    local mb=(); mb=("$(awk -v k="${m[0]}" 'BEGIN { print k * 1.024 / 1000 }')"
+                     "$(awk -v k="${m[1]}" 'BEGIN { print k * 1.024 / 1000 }')")
+    local qmb=(); qmb=("$(awk -v k="${q[0]}" 'BEGIN { print k * 1.024 / 1000 }')"
+                       "$(awk -v k="${q[1]}" 'BEGIN { print k * 1.024 / 1000 }')")
+    row "window peak memory, MB" "$(cell %.1f "${mb[@]}")" "qix $(cell %.1f "${qmb[@]}")" \
+        "$(ratio "${mb[0]}" "${qmb[0]}")" "< 12 MB" "$(verdict "${mb[0]} < 12")"
+    read -r -a m <<<"$(windowStat quelix 5)"
+    read -r -a q <<<"$(windowStat qix 5)"
+    row "window threads" "${m[0]}" "qix ${q[0]}" "" "few" "$(verdict "${m[0]} <= 2")"
+    local mapped peer
+    mapped=$(mapTime quelix)
+    peer=$(mapTime qix)
+    row "start to a mapped window, ms (best of 5)" "$mapped" "qix $peer" \
+        "$(ratio "$mapped" "$peer")" "<= 15 ms" "$(verdict "$mapped <= 15")"
+}
+
+# The window with a tone at every bounce beside the same window silent.
+silence() {
+    local n m
+    read -r -a n <<<"$(windowStat tones 6)"
+    read -r -a m <<<"$(windowStat quelix 6)"
+    row "window /N, program + X server CPU, %" "$(cell %.2f "${n[@]}")" \
+        "silent $(cell %.2f "${m[@]}")" "$(ratio "${n[0]}" "${m[0]}")" "<= 1.1x silent" \
+        "$(verdict "${n[0]} <= 1.1 * ${m[0]}")"
+}
+
+# The page's whole Chromium beside the desktop window's program and X server.
+page() {
+    local p m
+    read -r -a p <<<"$(stats lower "${pageRuns[@]}")"
+    read -r -a m <<<"$(windowStat quelix 6)"
+    row "page, all of Chromium's CPU, %" "$(cell %.2f "${p[@]}")" \
+        "window $(cell %.2f "${m[@]}")" "$(ratio "${p[0]}" "${m[0]}")" "<= 2.0x window" \
+        "$(verdict "${p[0]} <= 2 * ${m[0]}")"
+}
+
+measurements=(drawing headlessMemory recorder runWindows windowRows silence page)
+for measurement in "${measurements[@]}"; do
+    "$measurement"
+done
 
 cpu=$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//')
 echo "Machine: $cpu, $(nproc) cores, $(uname -sr)"
-echo "Each figure is the best of 5 rounds. textbook: a per-pixel Bresenham line with a bounds"
-echo "check at every pixel; today: drawLine as it was, dividing at every pixel (in process for"
-echo "lines and frames, the program built from $todayCommit for headless runs)."
+cat <<'EOF'
+Each figure is the median of its rounds (5 for the drawing, 3 for the rest), the best in
+brackets. References, from the same run: textbook, a per-pixel Bresenham line clipped first
+as drawLine is; today, drawLine dividing at every pixel (in process for lines and frames,
+the program built from 7270575 for headless runs); store limit, the same pixels stored from
+a list made beforehand; before, the program built from f755b24; qix, xscreensaver's hack at
+its defaults. The windows run at their default pace at scale 2 under Xvfb for 8 s after a
+second of start-up, CPU in % of one core (every thread's, from schedstat), memory VmHWM;
+the page runs at its default pace in Chromium (headless shell), all its processes counted.
+EOF
 echo
-echo "$table"
-echo
-# The recording of the growth run: its size beside what gifsicle -O3 makes of it (target
-# within 1.25x), and its processor time beside the same run unrecorded.
-recorded="$root/build/bench_growth"
-mkdir -p "$recorded"
-growth=(--headless --seed 5 --frames 20000 /L6 /M /V)
-cpuSeconds() {
-    local self=$BASHPID start end  # this shell, whose children's time includes the run's
-    start=$(awk '{print $14 + $15 + $16 + $17}' "/proc/$self/stat")
-    "$@" </dev/null >/dev/null
-    end=$(awk '{print $14 + $15 + $16 + $17}' "/proc/$self/stat")
-    echo "scale=2; ($end - $start) / $(getconf CLK_TCK)" | bc
-}
-plainSeconds=$(cpuSeconds "$root/build/quelix" "${growth[@]}")
-recordSeconds=$(cpuSeconds "$root/build/quelix" "${growth[@]}" --record "$recorded/growth.gif")
-gifsicle -O3 "$recorded/growth.gif" -o "$recorded/optimised.gif" 2>/dev/null
-gifBytes=$(stat -c %s "$recorded/growth.gif")
-optimisedBytes=$(stat -c %s "$recorded/optimised.gif")
-printf '%-58s%s\n' "recording of the growth run vs gifsicle -O3 (<= 1.25x)" \
-    "$gifBytes vs $optimisedBytes bytes, $(echo "scale=3; $gifBytes / $optimisedBytes" | bc)x"
-printf '%-58s%s\n' "recording's processor time vs the run without it" \
-    "${recordSeconds} s vs ${plainSeconds} s"
-# The window under a private Xvfb: the CPU of the program and of the X server, peak memory
-# and the time to a mapped window, beside the qix hack of xscreensaver in the same run.
-qix=/usr/libexec/xscreensaver/qix
-if [ ! -x "$qix" ]; then
-    echo "Installing xscreensaver-data-extra for the peer screen saver" >&2
-    sudo_cmd=()
-    [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
-    "${sudo_cmd[@]}" apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends \
-        xscreensaver-data-extra >&2
-fi
-echo "Running the window beside qix under Xvfb (about 80 seconds)" >&2
-runs=$(xvfb-run -a -s "-screen 0 1600x1200x24 -nolisten tcp" "$root/bench/window_runs.sh" 3 10 \
-    "$root/build/bench/quelix_map_time" "$root/build/quelix" "$qix")
-echo "$runs" >>"$details"
-echo
-echo "The window at its default pace at scale 2 under Xvfb, beside qix (xscreensaver) at its"
-echo "defaults: the median of 3 rounds of 10 s, each after a second of start-up; CPU in % of"
-echo "one core from /proc/PID/stat, peak memory VmHWM."
-echo "$runs" | awk '
-    function median(name, column,   n, i, j, v, t) {
-        n = 0
-        for (i = 1; i <= rows; ++i) if (who[i] == name) v[++n] = value[i, column]
-        for (i = 1; i <= n; ++i) for (j = i + 1; j <= n; ++j) if (v[j] < v[i]) { t = v[i]; v[i] = v[j]; v[j] = t }
-        return n % 2 ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2
-    }
-    $2 == "map" { map[$1] = $3; next }
-    { ++rows; who[rows] = $1; for (c = 2; c <= 5; ++c) value[rows, c] = $c; value[rows, 6] = $2 + $3 }
-    function row(measure, mine, peer, target, result) {
-        line = sprintf("%-46s %-9s %-9s %-10s %s", measure, mine, peer, target, result)
-        sub(/ +$/, "", line)
-        print line
-    }
-    END {
-        mineCpu = median("quelix", 6); peerCpu = median("qix", 6)
-        mineMb = median("quelix", 4) * 1.024 / 1000; peerMb = median("qix", 4) * 1.024 / 1000
-        row("measure", "quelix", "qix", "target", "result")
-        row("program + X server CPU, %", sprintf("%.2f", mineCpu), sprintf("%.2f", peerCpu),
-            "<= qix", mineCpu <= peerCpu ? "met" : "NOT MET")
-        row("  the program, %", sprintf("%.2f", median("quelix", 2)), sprintf("%.2f", median("qix", 2)), "", "")
-        row("  the X server, %", sprintf("%.2f", median("quelix", 3)), sprintf("%.2f", median("qix", 3)), "", "")
-        row("peak memory, MB", sprintf("%.1f", mineMb), sprintf("%.1f", peerMb), "< 24",
-            mineMb < 24 ? "met" : "NOT MET")
-        row("threads", median("quelix", 5), median("qix", 5), "few", median("quelix", 5) <= 2 ? "met" : "NOT MET")
-        row("start to a mapped window, ms", map["quelix"], map["qix"], "< 40",
-            map["quelix"] < 40 ? "met" : "NOT MET")
-    }'
+{
+    printf 'measure\tquelix\treference\tratio\ttarget\tresult\n'
+    printf '%s\n' "${rows[@]}"
+} | awk -F'\t' '
+    { for (i = 1; i <= NF; ++i) { cell[NR, i] = $i; if (length($i) > width[i]) width[i] = length($i) }
+      fields[NR] = NF }
+    END { for (r = 1; r <= NR; ++r) { line = ""
+              for (i = 1; i <= fields[r]; ++i) line = line sprintf("%-" width[i] + 2 "s", cell[r, i])
+              sub(/ +$/, "", line); print line } }'

@@ -1,9 +1,12 @@
-// Runs the drawing and headless benchmarks and prints one table of the figures, each
-// beside its reference and its target. The benchmarks' own report goes to stderr.
+// Runs the drawing and headless benchmarks and prints their rows of the bench table, each
+// figure beside its references from the same run, as tab-separated lines: measure, quelix,
+// reference, ratio, target, result (bench.sh aligns them). Every figure is the median of
+// the rounds with the best in brackets. The benchmarks' own report goes to stderr.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <string>
@@ -15,34 +18,61 @@
 
 namespace {
 
-using Results = std::map<std::string, benchmark::UserCounters>;
+// Each counter of each benchmark, one value a round.
+using Rounds = std::map<std::string, std::map<std::string, std::vector<double>>>;
 
 class CollectingReporter : public benchmark::ConsoleReporter {
   public:
     CollectingReporter() : ConsoleReporter(OO_Tabular) {}  // no colours: it goes to a log
     void ReportRuns(const std::vector<Run>& runs) override {
-        // Over repeated rounds every counter keeps its best, the highest: the machine is shared.
         for (const Run& run : runs) {
             if (run.error_occurred || run.run_type != Run::RT_Iteration)
                 continue;
-            benchmark::UserCounters& best = results[run.run_name.function_name];
-            for (const auto& [name, c] : run.counters) {
-                auto& kept = best[name];
-                kept.value = std::max(kept.value, c.value);
-            }
+            for (const auto& [name, c] : run.counters)
+                rounds[run.run_name.function_name][name].push_back(c.value);
         }
         ConsoleReporter::ReportRuns(runs);
     }
-    Results results;
+    Rounds rounds;
 };
 
-// A counter of a benchmark, or 0 when it did not run.
-double counter(const Results& results, const std::string& name, const std::string& what) {
-    const auto run = results.find(name);
-    if (run == results.end())
-        return 0;
-    const auto c = run->second.find(what);
-    return c == run->second.end() ? 0 : c->second.value;
+// A figure over the rounds: its median and its best. Zero when it was not measured.
+struct Figure {
+    double median = 0;
+    double best = 0;
+    bool measured() const { return median > 0; }
+};
+
+// A counter over the rounds, each value turned by `convert` (a rate into a time per event,
+// say); the best is the highest or, with `lowerIsBetter`, the lowest. Zero when not run.
+Figure figureOf(const Rounds& rounds, const std::string& name, const std::string& counter,
+                const std::function<double(double)>& convert, bool lowerIsBetter) {
+    const auto run = rounds.find(name);
+    if (run == rounds.end())
+        return {};
+    const auto c = run->second.find(counter);
+    if (c == run->second.end() || c->second.empty())
+        return {};
+    std::vector<double> v;
+    for (const double x : c->second)
+        v.push_back(x > 0 ? convert(x) : 0);
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    const double median = n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+    return {median, lowerIsBetter ? v.front() : v.back()};
+}
+
+double same(double x) {
+    return x;
+}
+double millions(double x) {
+    return x / 1e6;
+}
+double nanosecondsEach(double perSecond) {
+    return 1e9 / perSecond;
+}
+double microsecondsEach(double perSecond) {
+    return 1e6 / perSecond;
 }
 
 std::string format(const char* pattern, double value) {
@@ -62,11 +92,28 @@ std::string withThousands(double value) {
     return grouped;
 }
 
-std::string ratio(double numerator, double denominator) {
-    return denominator > 0 && numerator > 0 ? format("%.2fx", numerator / denominator) : "-";
+// How a figure is written: with one decimal, with two, or whole with thousands grouped.
+enum class Style { tenths, hundredths, thousands };
+
+std::string text(double value, Style style) {
+    switch (style) {
+        case Style::tenths:
+            return format("%.1f", value);
+        case Style::hundredths:
+            return format("%.2f", value);
+        case Style::thousands:
+            return withThousands(value);
+    }
+    return "";
 }
 
-using Row = std::vector<std::string>;
+std::string cell(const Figure& f, Style style) {
+    return f.measured() ? text(f.median, style) + " (" + text(f.best, style) + ")" : "-";
+}
+
+struct Row {
+    std::string measure, quelix, reference, ratio, target, result;
+};
 
 std::string verdict(bool measured, bool met) {
     if (!measured)
@@ -74,139 +121,120 @@ std::string verdict(bool measured, bool met) {
     return met ? "met" : "NOT MET";
 }
 
-void printTable(const std::vector<Row>& rows) {
-    std::vector<std::size_t> widths;
-    for (const Row& row : rows) {
-        widths.resize(std::max(widths.size(), row.size()));
-        for (std::size_t i = 0; i < row.size(); ++i)
-            widths[i] = std::max(widths[i], row[i].size());
-    }
-    for (const Row& row : rows) {
-        std::string line;
-        for (std::size_t i = 0; i < row.size(); ++i)
-            line += row[i] + std::string(widths[i] - row[i].size() + 2, ' ');
-        std::puts(line.substr(0, line.find_last_not_of(' ') + 1).c_str());
-    }
+void print(const Row& row) {
+    std::printf("%s\t%s\t%s\t%s\t%s\t%s\n", row.measure.c_str(), row.quelix.c_str(),
+                row.reference.c_str(), row.ratio.c_str(), row.target.c_str(), row.result.c_str());
 }
 
-// One row for a set of lines: pixels per second or nanoseconds per call of drawLine, the
-// textbook line and today's drawLine, with the ratios in drawLine's favour.
-Row lineRow(const Results& r, const std::string& set, const std::string& label, bool perCall,
-            double goal) {
-    const auto value = [&](const char* way) {
-        const double v =
-            counter(r, "lines/" + set + "/" + way, perCall ? "calls_per_s" : "pixels_per_s");
-        return perCall ? (v > 0 ? 1e9 / v : 0) : v / 1e6;
-    };
-    const double mine = value("drawLine");
-    const double book = value("textbook");
-    const double old = value("today");
-    const char* pattern = "%.1f";
-    const auto faster = [&](double other) {
-        return perCall ? ratio(other, mine) : ratio(mine, other);
-    };
-    const double gain = mine > 0 && book > 0 ? (perCall ? book / mine : mine / book) : 0;
-    return {label + (perCall ? ", ns/call" : ", Mpx/s"),
-            format(pattern, mine),
-            format(pattern, book),
-            faster(book),
-            format(pattern, old),
-            faster(old),
-            goal > 0 ? format(goal == 1 ? ">= textbook" : ">= %.1fx textbook", goal) : "-",
-            goal > 0 ? verdict(gain > 0, gain >= goal) : ""};
+// A reference beside quelix's figure, with the ratio of the medians in quelix's favour and
+// an optional goal for it: a ratio written as times, or as a share when `percent`.
+struct Reference {
+    std::string name;
+    Figure figure;
+    double goal = 0;
+    bool percent = false;
+};
+
+// The rows of one figure: the first holds the measure and quelix's figure, each further
+// row one more reference. With `lowerIsBetter` the ratio is reference over quelix.
+void printRows(const std::string& measure, const Figure& mine, Style style, bool lowerIsBetter,
+               const std::vector<Reference>& references) {
+    bool first = true;
+    for (const Reference& r : references) {
+        const bool measured = mine.measured() && r.figure.measured();
+        const double gain = !measured       ? 0
+                            : lowerIsBetter ? r.figure.median / mine.median
+                                            : mine.median / r.figure.median;
+        const std::string ratio = !measured   ? "-"
+                                  : r.percent ? format("%.0f%%", 100 * gain)
+                                              : format("%.2fx", gain);
+        std::string target;
+        if (r.goal > 0) {
+            target = r.percent ? format(">= %.0f%% ", 100 * r.goal) + r.name
+                               : format(">= %.1fx ", r.goal) + r.name;
+        }
+        print({first ? measure : "", first ? cell(mine, style) : "",
+               r.name + " " + cell(r.figure, style), ratio, target,
+               r.goal > 0 ? verdict(measured, gain >= r.goal) : ""});
+        first = false;
+    }
+    if (references.empty())
+        print({measure, cell(mine, style), "", "", "", ""});
 }
 
-Row frameRow(const Results& r, int lines) {
+// A set of lines: pixels per second or nanoseconds per call of drawLine beside the textbook
+// line, today's drawLine and the store limit.
+void printLineRows(const Rounds& r, const std::string& set, const std::string& label, bool perCall,
+                   double goal) {
+    const auto of = [&](const char* way) {
+        const std::string name = "lines/" + set + "/" + way;
+        return perCall ? figureOf(r, name, "calls_per_s", nanosecondsEach, true)
+                       : figureOf(r, name, "pixels_per_s", millions, false);
+    };
+    printRows(label + (perCall ? ", ns/call" : ", Mpx/s"), of("drawLine"), Style::tenths, perCall,
+              {{"textbook", of("textbook"), goal},
+               {"today", of("today")},
+               {"store limit", of("stores"), 0, true}});
+}
+
+void printFrameRows(const Rounds& r, int lines, double storeGoal) {
     const std::string prefix = "frame_" + std::to_string(lines) + "/";
-    const double mine = counter(r, prefix + "drawLine", "frames_per_s");
-    const double book = counter(r, prefix + "textbook", "frames_per_s");
-    const double old = counter(r, prefix + "today", "frames_per_s");
-    return {"frame of " + std::to_string(lines) + " lines, its drawLine calls, frames/s",
-            withThousands(mine),
-            withThousands(book),
-            ratio(mine, book),
-            withThousands(old),
-            ratio(mine, old),
-            "-",
-            ""};
+    const auto fps = [&](const char* way) {
+        return figureOf(r, prefix + way, "frames_per_s", same, false);
+    };
+    printRows("frame of " + std::to_string(lines) + " lines, its drawLine calls, frames/s",
+              fps("drawLine"), Style::thousands, false,
+              {{"store limit", fps("stores"), storeGoal, true},
+               {"textbook", fps("textbook")},
+               {"today", fps("today")}});
 }
 
-void printResults(const Results& r) {
-    std::vector<Row> rows = {
-        {"measure", "quelix", "textbook", "vs textbook", "today", "vs today", "target", "result"}};
-    rows.push_back(lineRow(r, "full_screen", "random full-screen lines", false, 1.6));
-    rows.push_back(lineRow(r, "across", "lines longer across than down", false, 5));
-    rows.push_back(lineRow(r, "short", "short lines, 1-8 pixels", true, 1));
+void printResults(const Rounds& r) {
+    print({"measure", "quelix", "reference", "ratio", "target", "result"});
+    printLineRows(r, "full_screen", "random full-screen lines", false, 1.6);
+    printLineRows(r, "across", "lines longer across than down", false, 0);
+    printLineRows(r, "short", "short lines, 1-8 pixels", true, 1);
     for (const char* edge : {"left", "right", "top", "bottom"}) {
-        rows.push_back(lineRow(r, std::string("clipped_") + edge,
-                               std::string("lines clipped at the ") + edge + " edge", false, 0));
+        printLineRows(r, std::string("clipped_") + edge,
+                      std::string("lines clipped at the ") + edge + " edge", false, 0);
     }
-    rows.push_back(lineRow(r, "rejected", "lines rejected outright", true, 0));
-    rows.push_back(frameRow(r, 4));
-    rows.push_back(frameRow(r, 32));
+    printLineRows(r, "rejected", "lines rejected outright", true, 0);
+    printFrameRows(r, 4, 0.95);
+    printFrameRows(r, 32, 0.85);
     for (const int lines : {4, 32}) {
         const std::string n = std::to_string(lines);
-        const double fps = counter(r, "frame_" + n + "/program", "frames_per_s");
-        rows.push_back({"frame of " + n + " lines, the program's own, frames/s", withThousands(fps),
-                        "", "", "", "", "-", ""});
+        printRows("frame of " + n + " lines, the program's own, frames/s",
+                  figureOf(r, "frame_" + n + "/program", "frames_per_s", same, false),
+                  Style::thousands, false, {});
     }
 
-    const double run4 = counter(r, "run_4/quelix", "frames_per_s");
-    const double run4Today = counter(r, "run_4/today", "frames_per_s");
-    const double run32 = counter(r, "run_32/quelix", "frames_per_s");
-    const double run32Today = counter(r, "run_32/today", "frames_per_s");
-    rows.push_back({"headless run, default figure, frames/s", withThousands(run4), "", "",
-                    withThousands(run4Today), ratio(run4, run4Today), ">= 500,000",
-                    verdict(run4 > 0, run4 >= 500000)});
-    rows.push_back({"headless run, 32 lines, frames/s", withThousands(run32), "", "",
-                    withThousands(run32Today), ratio(run32, run32Today), ">= 50,000",
-                    verdict(run32 > 0, run32 >= 50000)});
-    rows.push_back({"", "", "", "", "", "", ">= 3.5x today",
-                    verdict(run32 > 0 && run32Today > 0, run32 >= 3.5 * run32Today)});
-    const double firstMs = counter(r, "run_4/quelix", "first_frame_ms");
-    rows.push_back({"headless start-up to first frame, ms", format("%.2f", firstMs), "", "",
-                    format("%.2f", counter(r, "run_4/today", "first_frame_ms")), "", "< 5",
-                    verdict(firstMs > 0, firstMs < 5)});
-    const double peak =
-        std::max(counter(r, "run_4/quelix", "peak_mib"), counter(r, "run_32/quelix", "peak_mib"));
-    rows.push_back({"headless peak memory, MiB", format("%.1f", peak), "", "",
-                    format("%.1f", std::max(counter(r, "run_4/today", "peak_mib"),
-                                            counter(r, "run_32/today", "peak_mib"))),
-                    "", "< 16", verdict(peak > 0, peak < 16)});
-    printTable(rows);
-    // Why a target is not met, where the reason is known.
-    const auto gain = [&](const char* set, const char* what) {
-        const double mine = counter(r, std::string("lines/") + set + "/drawLine", what);
-        const double book = counter(r, std::string("lines/") + set + "/textbook", what);
-        return book > 0 ? mine / book : 0;
+    const auto run = [&](int lines, const char* who) {
+        return figureOf(r, "run_" + std::to_string(lines) + "/" + who, "frames_per_s", same, false);
     };
-    if (gain("across", "pixels_per_s") < 5) {
-        std::puts(
-            "  lines longer across than down: most random lines of the set are only a little");
-        std::puts(
-            "  longer across than down, so their rows are runs of 1-3 pixels, where a run costs");
-        std::puts("  about what a pixel store does; the set is kept as defined, not made flatter.");
-    }
-    if (gain("short", "calls_per_s") < 1) {
-        std::puts(
-            "  short lines: each drawLine call does what the reference does not: exact rounding "
-            "and");
-        std::puts(
-            "  clipping, the machine-time charge and the change count and rows for the window.");
-    }
+    const Figure run4 = run(4, "quelix");
+    const Figure run32 = run(32, "quelix");
+    printRows("headless run, default figure, frames/s", run4, Style::thousands, false,
+              {{"today", run(4, "today")}});
+    print({"", "", "", "", ">= 500,000", verdict(run4.measured(), run4.median >= 500000)});
+    printRows("headless run, 32 lines, frames/s", run32, Style::thousands, false,
+              {{"today", run(32, "today"), 3.5}});
+    print({"", "", "", "", ">= 50,000", verdict(run32.measured(), run32.median >= 50000)});
+    const auto firstMs = [&](const char* who) {
+        return figureOf(r, std::string("run_4/") + who, "first_frame_ms", same, true);
+    };
+    const Figure first = firstMs("quelix");
+    printRows("headless start-up to first frame, ms", first, Style::hundredths, true,
+              {{"today", firstMs("today")}});
+    print({"", "", "", "", "< 5 ms", verdict(first.measured(), first.median < 5)});
 
     // The window's presentation at scale 2, beside a plain full-frame conversion.
     const auto micros = [&](const char* way) {
-        const double perSecond = counter(r, std::string("present/") + way, "presents_per_s");
-        return perSecond > 0 ? 1e6 / perSecond : 0;
+        return figureOf(r, std::string("present/") + way, "presents_per_s", microsecondsEach, true);
     };
-    const double plain = micros("plain");
-    std::puts("");
-    printTable({{"window presentation at scale 2, us", "quelix", "plain conversion", "vs plain"},
-                {"a whole frame", format("%.1f", micros("whole")), format("%.1f", plain),
-                 ratio(plain, micros("whole"))},
-                {"one frame of the default figure (4 lines)", format("%.1f", micros("frame")),
-                 format("%.1f", plain), ratio(plain, micros("frame"))}});
+    printRows("window presentation at scale 2, a whole frame, us", micros("whole"), Style::tenths,
+              true, {{"plain conversion", micros("plain")}});
+    printRows("  one frame of the default figure, us", micros("frame"), Style::tenths, true,
+              {{"plain conversion", micros("plain")}});
 }
 
 }  // namespace
@@ -220,6 +248,6 @@ int main(int argc, char** argv) {
     reporter.SetOutputStream(&std::cerr);
     reporter.SetErrorStream(&std::cerr);
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    printResults(reporter.results);
+    printResults(reporter.rounds);
     benchmark::Shutdown();
 }

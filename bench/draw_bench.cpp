@@ -49,6 +49,41 @@ struct Drawer {
 };
 const Drawer drawers[] = {{"drawLine", exact}, {"today", today}, {"textbook", textbook}};
 
+// The exact pixels of some drawLine calls, worked out beforehand: storing them with nothing
+// computed is the limit of any way of drawing those lines.
+struct PixelStores {
+    std::vector<std::uint32_t> offsets;
+    std::vector<std::size_t> ends;  // where each call's offsets end
+    std::vector<std::uint8_t> attributes;
+};
+
+PixelStores storesOf(const std::vector<DrawCall>& calls) {
+    PixelStores stores;
+    for (const DrawCall& c : calls) {
+        referenceLineOffsets(c.x1, c.y1, c.x2, c.y2, stores.offsets);
+        stores.ends.push_back(stores.offsets.size());
+        stores.attributes.push_back(static_cast<std::uint8_t>(c.attribute & 0x0F));
+    }
+    return stores;
+}
+
+void store(const PixelStores& stores) {
+    std::uint8_t* screen = referenceScreen.data();
+    std::size_t i = 0;
+    for (std::size_t call = 0; call < stores.ends.size(); ++call) {
+        const std::uint8_t attribute = stores.attributes[call];
+        for (const std::size_t end = stores.ends[call]; i < end; ++i)
+            screen[stores.offsets[i]] = attribute;
+    }
+}
+
+void countPixelsAndCalls(benchmark::State& state, const LineSet& set) {
+    state.counters["pixels_per_s"] = benchmark::Counter(
+        static_cast<double>(set.pixels), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["calls_per_s"] = benchmark::Counter(
+        static_cast<double>(set.lines.size()), benchmark::Counter::kIsIterationInvariantRate);
+}
+
 void drawSet(benchmark::State& state, const LineSet& set, const Drawer& drawer) {
     int attribute = 1;
     for (auto _ : state) {
@@ -57,11 +92,20 @@ void drawSet(benchmark::State& state, const LineSet& set, const Drawer& drawer) 
         attribute = attribute % 15 + 1;
         benchmark::ClobberMemory();
     }
-    const auto calls = static_cast<double>(set.lines.size());
-    state.counters["pixels_per_s"] = benchmark::Counter(
-        static_cast<double>(set.pixels), benchmark::Counter::kIsIterationInvariantRate);
-    state.counters["calls_per_s"] =
-        benchmark::Counter(calls, benchmark::Counter::kIsIterationInvariantRate);
+    countPixelsAndCalls(state, set);
+}
+
+void storeSet(benchmark::State& state, const LineSet& set, const PixelStores& stores) {
+    for (auto _ : state) {
+        store(stores);
+        benchmark::ClobberMemory();
+    }
+    countPixelsAndCalls(state, set);
+}
+
+void countFrames(benchmark::State& state) {
+    state.counters["frames_per_s"] =
+        benchmark::Counter(1, benchmark::Counter::kIsIterationInvariantRate);
 }
 
 // A host that shows nothing: unpaced, the run never sleeps.
@@ -88,8 +132,7 @@ void programFrame(benchmark::State& state, int lineCount) {
     startSeededFigure(lineCount);
     for (auto _ : state)
         runFrame();
-    state.counters["frames_per_s"] =
-        benchmark::Counter(1, benchmark::Counter::kIsIterationInvariantRate);
+    countFrames(state);
 }
 
 // The drawLine calls of the figure's first frames, to replay through each way of drawing.
@@ -119,13 +162,23 @@ void replayFrames(benchmark::State& state, const std::vector<Frame>& frames, con
         next = (next + 1) % frames.size();
         benchmark::ClobberMemory();
     }
-    state.counters["frames_per_s"] =
-        benchmark::Counter(1, benchmark::Counter::kIsIterationInvariantRate);
+    countFrames(state);
+}
+
+void storeFrames(benchmark::State& state, const std::vector<PixelStores>& frames) {
+    std::size_t next = 0;
+    for (auto _ : state) {
+        store(frames[next]);
+        next = (next + 1) % frames.size();
+        benchmark::ClobberMemory();
+    }
+    countFrames(state);
 }
 
 }  // namespace
 
 void registerDrawBenchmarks() {
+    static std::deque<PixelStores> setStores;  // stays where it is as it grows
     for (const LineSet& set : lineSets()) {
         for (const Drawer& drawer : drawers) {
             benchmark::RegisterBenchmark(
@@ -133,6 +186,14 @@ void registerDrawBenchmarks() {
                 [&set, &drawer](benchmark::State& s) { drawSet(s, set, drawer); })
                 ->Unit(benchmark::kMicrosecond);
         }
+        std::vector<DrawCall> calls;
+        for (const BenchLine& l : set.lines)
+            calls.push_back({l.x1, l.y1, l.x2, l.y2, 7});
+        const PixelStores& stores = setStores.emplace_back(storesOf(calls));
+        benchmark::RegisterBenchmark(
+            ("lines/" + set.name + "/stores").c_str(),
+            [&set, &stores](benchmark::State& s) { storeSet(s, set, stores); })
+            ->Unit(benchmark::kMicrosecond);
     }
     for (const int lineCount : {4, 32}) {
         const std::string prefix = "frame_" + std::to_string(lineCount) + "/";
@@ -149,5 +210,12 @@ void registerDrawBenchmarks() {
                 replayFrames(s, frames, drawer);
             })->Unit(benchmark::kNanosecond);
         }
+        static std::deque<std::vector<PixelStores>> frameStores;
+        std::vector<PixelStores>& stores = frameStores.emplace_back();
+        for (const Frame& frame : frames)
+            stores.push_back(storesOf(frame));
+        benchmark::RegisterBenchmark((prefix + "stores").c_str(), [&stores](benchmark::State& s) {
+            storeFrames(s, stores);
+        })->Unit(benchmark::kNanosecond);
     }
 }

@@ -3,7 +3,6 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,12 +16,11 @@ namespace {
 
 struct RunResult {
     double seconds = 0;
-    double peakMib = 0;
     bool ok = false;
 };
 
 // Runs the binary headless with its output thrown away, as `quelix --headless --seed 1
-// --frames N [/LN] </dev/null >/dev/null`; the peak memory is the child's own.
+// --frames N [/LN] </dev/null >/dev/null`.
 RunResult runHeadless(const std::string& binary, long long frames, int lineCount) {
     std::vector<std::string> args = {binary, "--headless", "--seed",
                                      "1",    "--frames",   std::to_string(frames)};
@@ -47,34 +45,19 @@ RunResult runHeadless(const std::string& binary, long long frames, int lineCount
     if (spawned != 0)
         return result;
     int status = 0;
-    rusage usage{};
-    wait4(child, &status, 0, &usage);
+    waitpid(child, &status, 0);
     result.seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    result.peakMib = static_cast<double>(usage.ru_maxrss) / 1024;  // KiB on Linux
     result.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return result;
-}
-
-// The best of a few runs, as the machine is shared.
-RunResult bestOf(int rounds, const std::string& binary, long long frames, int lineCount) {
-    RunResult best;
-    for (int r = 0; r < rounds; ++r) {
-        const RunResult run = runHeadless(binary, frames, lineCount);
-        if (!run.ok)
-            return run;
-        if (!best.ok || run.seconds < best.seconds)
-            best = run;
-    }
-    return best;
 }
 
 void headlessRun(benchmark::State& state, const std::string& binary, int lineCount) {
     // About a second of frames for today's program at either size.
     const long long frames = lineCount == 4 ? 200000 : 25000;
     for (auto _ : state) {
-        const RunResult one = bestOf(5, binary, 1, lineCount);
-        const RunResult many = bestOf(3, binary, frames, lineCount);
+        const RunResult one = runHeadless(binary, 1, lineCount);
+        const RunResult many = runHeadless(binary, frames, lineCount);
         if (!one.ok || !many.ok) {
             state.SkipWithError(("the headless run of " + binary + " failed").c_str());
             return;
@@ -83,7 +66,6 @@ void headlessRun(benchmark::State& state, const std::string& binary, int lineCou
         state.counters["frames_per_s"] =
             static_cast<double>(frames - 1) / std::max(many.seconds - one.seconds, 1e-9);
         state.counters["first_frame_ms"] = one.seconds * 1e3;
-        state.counters["peak_mib"] = std::max(one.peakMib, many.peakMib);
     }
 }
 
@@ -100,7 +82,6 @@ void registerHeadlessRunBenchmarks() {
                                              headlessRun(s, binary, lineCount);
                                          })
                 ->Iterations(1)
-                ->Repetitions(1)  // each is already the best of a few runs
                 ->UseManualTime()
                 ->Unit(benchmark::kSecond);
         }

@@ -9,7 +9,7 @@ packages=(cmake ninja-build g++ pkg-config scdoc libgif-dev libpng-dev libsdl2-d
           libtermkey-dev libncurses-dev ncurses-base xfonts-terminus pcf2bdf)
 if [ "$tests" = 1 ]; then
     packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool imagemagick tmux sox
-               lintian dpkg-dev man-db clang clang-tidy libclang-rt-14-dev gifsicle bc
+               lintian dpkg-dev man-db clang clang-tidy libclang-rt-14-dev gifsicle bc time
                libxml2-utils xscreensaver)
     # The page in a real browser (tests/web).
     packages+=(emscripten chromium-headless-shell python3)
