@@ -16,10 +16,39 @@ bool graphicsMode = false;
 std::array<std::uint8_t, pixelCount> pixels{};
 PaletteTable currentPalette{};
 std::uint64_t version = 0;
-ChangedRows changedRows;  // every row, until a host takes them
+
+// Where pixels were drawn, from the smallest to the largest row and column.
+struct DrawnBox {
+    int left = screenWidth;
+    int top = screenHeight;
+    int right = -1;
+    int bottom = -1;
+
+    bool empty() const { return top > bottom; }
+    void add(const DrawnBox& other) {
+        left = std::min(left, other.left);
+        top = std::min(top, other.top);
+        right = std::max(right, other.right);
+        bottom = std::max(bottom, other.bottom);
+    }
+};
+constexpr DrawnBox wholeScreen{0, 0, screenWidth - 1, screenHeight - 1};
+
+// Drawn since either reader last took its area, and what each has not taken yet.
+DrawnBox drawn = wholeScreen;
+DrawnBox forPresenter;
+DrawnBox forRecorder;
 
 void markAllRowsChanged() {
-    changedRows = ChangedRows{};
+    drawn = wholeScreen;
+}
+
+// The reader's area, with what was drawn meanwhile handed to the other reader too.
+DrawnBox take(DrawnBox& mine, DrawnBox& other) {
+    other.add(drawn);
+    mine.add(drawn);
+    drawn = {};
+    return std::exchange(mine, {});
 }
 
 constexpr double drawLineCostUs = 20;
@@ -273,8 +302,8 @@ void drawLine(float x1, float y1, float x2, float y2, int attribute) {
         return;
     }
     const int count = setPixels(a, b, static_cast<std::uint8_t>(attribute & 0x0F));
-    changedRows.top = std::min(changedRows.top, static_cast<int>(std::min(a.y, b.y)));
-    changedRows.bottom = std::max(changedRows.bottom, static_cast<int>(std::max(a.y, b.y)));
+    drawn.add({static_cast<int>(std::min(a.x, b.x)), static_cast<int>(std::min(a.y, b.y)),
+               static_cast<int>(std::max(a.x, b.x)), static_cast<int>(std::max(a.y, b.y))});
     // Charged after the drawing, in the same order, in one call: nothing is live across it.
     chargeMachineTime(drawLineCostUs, pixelCostUs * count);
     ++version;
@@ -319,7 +348,13 @@ std::uint64_t displayVersion() {
     return version;
 }
 ChangedRows takeChangedRows() {
-    const ChangedRows taken = changedRows;
-    changedRows = {screenHeight, -1};
-    return taken;
+    const DrawnBox taken = take(forPresenter, forRecorder);
+    return taken.empty() ? ChangedRows{screenHeight, -1} : ChangedRows{taken.top, taken.bottom};
+}
+
+Rectangle takeRecorderArea() {
+    const DrawnBox taken = take(forRecorder, forPresenter);
+    if (taken.empty())
+        return {};
+    return {taken.left, taken.top, taken.right - taken.left + 1, taken.bottom - taken.top + 1};
 }

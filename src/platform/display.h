@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/rectangle.h"
+
 // The 640 x 480 graphics screen: one attribute (0-15) per pixel and a palette that maps
 // each attribute to a colour of 6-bit components.
 inline constexpr int screenWidth = 640;
@@ -65,9 +67,9 @@ const PaletteTable& palette();
 // Counts every change of pixels or palette, so a host presents only when it moved.
 std::uint64_t displayVersion();
 
-// The rows that lines were drawn on since a host last took them, top to bottom; none when
-// top > bottom. A palette change, a blank screen or a mode switch gives every row. For the
-// one host that shows the screen as it changes; it costs a drawn line two comparisons.
+// The rows that lines were drawn on since the presenter last took them, top to bottom;
+// none when top > bottom. A palette change, a blank screen or a mode switch gives every
+// row. For the one host that shows the screen as it changes.
 struct ChangedRows {
     int top = 0;
     int bottom = screenHeight - 1;
@@ -75,3 +77,9 @@ struct ChangedRows {
     bool operator==(const ChangedRows&) const = default;
 };
 ChangedRows takeChangedRows();
+
+// The smallest rectangle holding every pixel drawn since the recorder last took it, or the
+// whole screen after a palette change, a blank screen or a mode switch; empty when nothing
+// was drawn. Pixels outside it are as they were at the last take. A drawn line costs four
+// comparisons for this and the rows above together.
+Rectangle takeRecorderArea();

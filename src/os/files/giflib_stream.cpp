@@ -95,14 +95,28 @@ std::string GiflibStream::beginPicture(const GifPictureHeader& header) {
     if (!ok)
         return failed(gif_->Error);
     rowWidth_ = r.width;
+    rowsLeft_ = r.height;
+    lzw_->begin();
     return {};
 }
 
 std::string GiflibStream::putRow(const std::uint8_t* indices) {
     if (!error_.empty())
         return error_;
-    // giflib takes a non-const line but only reads it.
-    if (EGifPutLine(gif_, const_cast<GifPixelType*>(indices), rowWidth_) == GIF_ERROR)
+    lzw_->add(indices, static_cast<std::size_t>(rowWidth_));
+    if (--rowsLeft_ > 0)
+        return {};
+    lzw_->finish();
+    // giflib wrote the code size with the picture's header; then come the sub-blocks, each
+    // its length and its bytes, and an empty one.
+    const std::vector<std::uint8_t>& blocks = lzw_->blocks();
+    for (std::size_t at = 0; at < blocks.size(); at += blocks[at] + 1U) {
+        const int put = at == 0 ? EGifPutCode(gif_, GifLzw::codeSize, &blocks[at])
+                                : EGifPutCodeNext(gif_, &blocks[at]);
+        if (put == GIF_ERROR)
+            return failed(gif_->Error);
+    }
+    if (EGifPutCodeNext(gif_, nullptr) == GIF_ERROR)
         return failed(gif_->Error);
     return {};
 }

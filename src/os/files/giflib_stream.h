@@ -1,12 +1,15 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
+#include "parts/record/gif_lzw.h"
 #include "parts/record/gif_stream.h"
 
 class OutputFile;
 
-// The recorder's GIF encoded by giflib and streamed into a file.
+// The recorder's GIF written by giflib and streamed into a file; the pictures' pixels are
+// compressed here, as giflib would, and handed to it as compressed data.
 class GiflibStream : public GifStream {
   public:
     explicit GiflibStream(OutputFile& file);
@@ -27,6 +30,8 @@ class GiflibStream : public GifStream {
     OutputFile& file_;
     struct GifFileType* gif_ = nullptr;
     int rowWidth_ = 0;
+    int rowsLeft_ = 0;
+    std::unique_ptr<GifLzw> lzw_ = std::make_unique<GifLzw>();  // large tables: not on the stack
     bool discard_ = false;
     std::string error_;
 };

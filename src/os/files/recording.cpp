@@ -38,7 +38,8 @@ void RecordingWriter::graphicsEntered() {
 void RecordingWriter::pollInput() {
     if (!recorder_)
         return;
-    if (std::string error = recorder_->sample(framebuffer(), palette(), emulatedSeconds());
+    if (std::string error =
+            recorder_->sample(framebuffer(), palette(), emulatedSeconds(), takeRecorderArea());
         !error.empty()) {
         fail(error);
     }
@@ -47,7 +48,8 @@ void RecordingWriter::pollInput() {
 void RecordingWriter::graphicsLeaving() {
     if (!recorder_)
         return;
-    std::string error = recorder_->finish(framebuffer(), palette(), emulatedSeconds(), recipe());
+    std::string error = recorder_->finish(framebuffer(), palette(), emulatedSeconds(), recipe(),
+                                          takeRecorderArea());
     if (error.empty())
         error = file_->commit();
     if (!error.empty())

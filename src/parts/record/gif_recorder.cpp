@@ -1,9 +1,10 @@
 #include "parts/record/gif_recorder.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
-#include <utility>
+#include <cstring>
 
 namespace {
 
@@ -64,30 +65,34 @@ std::string GifRecorder::start(const std::uint8_t* pixels, const PaletteTable& p
     startSeconds_ = seconds;
     globalColors_ = palette;
     pending_.copyFrom(pixels, palette);
+    pendingToScreen_ = {};
     error_ = stream_.open(palette);
     return error_;
 }
 
 std::string GifRecorder::sample(const std::uint8_t* pixels, const PaletteTable& palette,
-                                double seconds) {
+                                double seconds, const Rectangle& drawn) {
     if (finished_ || !error_.empty())
         return error_;
     if (!started_)
         return start(pixels, palette, seconds);
+    pendingToScreen_ = unite(pendingToScreen_, drawn);
     const std::int64_t slot = slotAt(seconds);
     if (slot > lastSampledSlot_)
-        takeSample(pixels, palette, slot);
+        takeSample({pixels, palette}, slot);
     return error_;
 }
 
 std::string GifRecorder::finish(const std::uint8_t* pixels, const PaletteTable& palette,
-                                double seconds, const std::string& comment) {
+                                double seconds, const std::string& comment,
+                                const Rectangle& drawn) {
     if (finished_ || !error_.empty())
         return error_;
     if (!started_ && !start(pixels, palette, seconds).empty())
         return error_;
     finished_ = true;
-    takeSample(pixels, palette, std::max(slotAt(seconds), pendingSlot_));
+    pendingToScreen_ = unite(pendingToScreen_, drawn);
+    takeSample({pixels, palette}, std::max(slotAt(seconds), pendingSlot_));
     // The last picture lasts until the end, but at least one sample: a viewer would turn a
     // delay of 0 or 1 into a long one.
     const auto end = static_cast<std::int64_t>(std::llround((seconds - startSeconds_) * 100));
@@ -99,23 +104,27 @@ std::string GifRecorder::finish(const std::uint8_t* pixels, const PaletteTable& 
     return error_;
 }
 
-void GifRecorder::takeSample(const std::uint8_t* pixels, const PaletteTable& palette,
-                             std::int64_t slot) {
+void GifRecorder::takeSample(const ScreenView& screen, std::int64_t slot) {
     lastSampledSlot_ = slot;
-    incoming_.copyFrom(pixels, palette);
-    if (changedRectangle(pending_, incoming_).empty())
+    const Rectangle changed = changedRectangle(pending_.view(), screen, pendingToScreen_);
+    if (changed.empty()) {
+        pendingToScreen_ = {};
         return;  // the pending picture just lasts longer
+    }
     if (slot > pendingSlot_) {
         writePending(centisecondsAt(slot));
         pendingSlot_ = slot;
     }
-    std::swap(pending_, incoming_);
+    pending_.copyArea(screen, changed);
+    shownToPending_ = unite(shownToPending_, changed);
+    pendingToScreen_ = {};
 }
 
 void GifRecorder::writePending(std::int64_t endCentiseconds) {
     std::int64_t delay = endCentiseconds - centisecondsAt(pendingSlot_);
-    const Rectangle area = anythingShown_ ? changedRectangle(shown_, pending_)
-                                          : Rectangle{0, 0, screenWidth, screenHeight};
+    const Rectangle area = anythingShown_
+                               ? changedRectangle(shown_.view(), pending_.view(), shownToPending_)
+                               : wholeScreen;
     const int first = static_cast<int>(std::min<std::int64_t>(delay, longestDelayCentiseconds));
     if (area.empty()) {
         writeUnchangedPicture(first);
@@ -126,31 +135,60 @@ void GifRecorder::writePending(std::int64_t endCentiseconds) {
         writeUnchangedPicture(
             static_cast<int>(std::min<std::int64_t>(delay, longestDelayCentiseconds)));
     }
-    shown_.pixels = pending_.pixels;
-    shown_.palette = pending_.palette;
+    // Attributes may differ outside the area where only the palette changed their colours.
+    shown_.copyArea(pending_.view(), shownToPending_);
+    shownToPending_ = {};
     anythingShown_ = true;
 }
 
 // Unchanged pixels inside the area are stored as a transparent index when the table has
-// one to spare, so that only what moved is drawn.
+// one to spare, so that only what moved is drawn. Each pixel is looked at as the pair of
+// its attribute shown and its attribute pending; with one palette, equal attributes are
+// unchanged and are skipped a machine word at a time.
 void GifRecorder::writePicture(const Rectangle& area, int delayCentiseconds) {
-    const bool samePalette = shown_.palette == pending_.palette;
-    const auto changed = [&](std::size_t i) {
-        return !anythingShown_ || colorChanged(shown_, pending_, i, samePalette);
+    const ColorDifference difference(shown_.palette, pending_.palette);
+    const bool samePalette = anythingShown_ && shown_.palette == pending_.palette;
+    const auto changedPair = [&](std::size_t pair) {
+        return !anythingShown_ || difference.differsAt(pair);
     };
-    AttributeSet changedAttributes = 0;
-    AttributeSet allAttributes = 0;
-    bool anyUnchanged = false;
-    for (int y = area.y; y < area.y + area.height; ++y) {
-        for (int x = area.x; x < area.x + area.width; ++x) {
-            const std::size_t i = static_cast<std::size_t>(y) * screenWidth + x;
-            const AttributeSet bit = 1U << pending_.pixels[i];
-            allAttributes |= bit;
-            if (changed(i)) {
-                changedAttributes |= bit;
-            } else {
-                anyUnchanged = true;
+    const auto width = static_cast<std::size_t>(area.width);
+    const auto rowOf = [&](const ScreenPicture& picture, int y) {
+        return &picture.pixels[static_cast<std::size_t>(y) * screenWidth +
+                               static_cast<std::size_t>(area.x)];
+    };
+    // Each row's pixels that are to be looked at: the unequal ones or, across palettes, all.
+    const auto forEachPixel = [&](int y, const auto& visit) {
+        const std::uint8_t* was = rowOf(shown_, y);
+        const std::uint8_t* now = rowOf(pending_, y);
+        if (samePalette) {
+            for (std::size_t x = firstDifference(was, now, 0, width); x < width;
+                 x = firstDifference(was, now, x + 1, width)) {
+                visit(x, ColorDifference::pairOf(was[x], now[x]));
             }
+        } else {
+            for (std::size_t x = 0; x < width; ++x)
+                visit(x, ColorDifference::pairOf(was[x], now[x]));
+        }
+    };
+
+    constexpr auto pairCount = static_cast<std::size_t>(attributeCount) * attributeCount;
+    std::array<bool, pairCount> seen{};
+    std::size_t looked = 0;
+    for (int y = area.y; y < area.y + area.height; ++y) {
+        forEachPixel(y, [&](std::size_t, std::size_t pair) {
+            seen[pair] = true;
+            ++looked;
+        });
+    }
+    AttributeSet changedAttributes = 0;
+    bool anyUnchanged = looked < width * static_cast<std::size_t>(area.height);
+    for (std::size_t pair = 0; pair < pairCount; ++pair) {
+        if (!seen[pair])
+            continue;
+        if (changedPair(pair)) {
+            changedAttributes |= 1U << (pair & 0x0F);
+        } else {
+            anyUnchanged = true;
         }
     }
     IndexPlan plan = planIndices(globalColors_, pending_.palette, changedAttributes);
@@ -160,18 +198,33 @@ void GifRecorder::writePicture(const Rectangle& area, int delayCentiseconds) {
             transparent = std::countr_one(plan.indicesUsed);
         } else {
             // No index to spare: every pixel is drawn as it is.
+            AttributeSet allAttributes = 0;
+            for (int y = area.y; y < area.y + area.height; ++y) {
+                const std::uint8_t* now = rowOf(pending_, y);
+                for (std::size_t x = 0; x < width; ++x)
+                    allAttributes |= 1U << now[x];
+            }
             plan = planIndices(globalColors_, pending_.palette, allAttributes);
         }
     }
+    std::array<std::uint8_t, pairCount> stored{};
+    for (std::size_t pair = 0; pair < pairCount; ++pair) {
+        stored[pair] = transparent >= 0 && !changedPair(pair)
+                           ? static_cast<std::uint8_t>(transparent)
+                           : plan.index[pair & 0x0F];
+    }
     error_ = stream_.beginPicture({area, plan.localColors, transparent, delayCentiseconds});
-    std::uint8_t row[screenWidth];
     for (int y = area.y; y < area.y + area.height && error_.empty(); ++y) {
-        for (int x = 0; x < area.width; ++x) {
-            const std::size_t i = static_cast<std::size_t>(y) * screenWidth + area.x + x;
-            row[x] = transparent >= 0 && !changed(i) ? static_cast<std::uint8_t>(transparent)
-                                                     : plan.index[pending_.pixels[i]];
+        if (samePalette && transparent >= 0) {
+            // Equal attributes are all transparent; only the others are looked up.
+            std::memset(row_.data(), transparent, width);
+        } else if (samePalette) {
+            const std::uint8_t* now = rowOf(pending_, y);
+            for (std::size_t x = 0; x < width; ++x)
+                row_[x] = plan.index[now[x]];
         }
-        error_ = stream_.putRow(row);
+        forEachPixel(y, [&](std::size_t x, std::size_t pair) { row_[x] = stored[pair]; });
+        error_ = stream_.putRow(row_.data());
     }
 }
 
