@@ -58,7 +58,7 @@ void wholeFrame(benchmark::State& state) {
         runFrame();
         state.ResumeTiming();
         painter.retarget(target);
-        benchmark::DoNotOptimize(painter.paint(framebuffer(), palette(), takeChangedRows()));
+        benchmark::DoNotOptimize(painter.paint(framebuffer(), palette(), takePresenterRows()));
         benchmark::ClobberMemory();
     }
     counted(state);
@@ -68,12 +68,12 @@ void oneFrame(benchmark::State& state) {
     startSeededFigure(4);
     ScreenPainter painter;
     painter.retarget(target);
-    painter.paint(framebuffer(), palette(), takeChangedRows());
+    painter.paint(framebuffer(), palette(), takePresenterRows());
     for (auto _ : state) {
         state.PauseTiming();
         runFrame();
         state.ResumeTiming();
-        benchmark::DoNotOptimize(painter.paint(framebuffer(), palette(), takeChangedRows()));
+        benchmark::DoNotOptimize(painter.paint(framebuffer(), palette(), takePresenterRows()));
         benchmark::ClobberMemory();
     }
     counted(state);

@@ -49,8 +49,9 @@ double processorSeconds() {
 
 Host& windowHost() {
     static const auto host =
-        makeWindowHost(Console(stdout, false), TerminalKeyboard(-1, ""), Audio(true), std::nullopt,
-                       RecordingWriter(std::nullopt), {});
+        makeWindowHost(HostParts(Console(stdout, false), TerminalKeyboard(-1, ""), Audio(true),
+                                 std::nullopt, RecordingWriter(std::nullopt)),
+                       {});
     return *host;  // the default size
 }
 

@@ -78,31 +78,33 @@ void configureRun(const PortOptions& port) {
 Host* makeHost(const PortOptions& port) {
     const char* term = std::getenv("TERM");
     Console console(stdout, isatty(STDOUT_FILENO) != 0 && terminalShowsText(term));
-    TerminalKeyboard keyboard(STDIN_FILENO, term != nullptr ? term : "");
+    // A screen saver's keys are the saver's.
+    TerminalKeyboard keyboard(saverRun(port) ? -1 : STDIN_FILENO, term != nullptr ? term : "");
     installSignalHandlers();
     RecordingWriter recording(port.record,
                               port.recordFramesPerSecond.value_or(defaultRecordingFramesPerSecond));
-    if (port.headless) {
-        static HeadlessHost host(std::move(console), std::move(keyboard), Audio(port.mute),
-                                 port.snapshot, std::move(recording));
-        return &host;
-    }
-    std::string reason;
-    const SdlParts* parts = loadSdlParts(reason);
-    if (parts == nullptr) {
-        std::fprintf(stderr,
-                     "quelix: cannot open a window (%s); use --headless to run without one\n",
-                     reason.c_str());
-        return nullptr;
+    const SdlParts* sdl = nullptr;
+    if (!port.headless) {
+        std::string reason;
+        sdl = loadSdlParts(reason);
+        if (sdl == nullptr) {
+            std::fprintf(stderr,
+                         "quelix: cannot open a window (%s); use --headless to run without one\n",
+                         reason.c_str());
+            return nullptr;
+        }
     }
     if (saverRun(port))
         setTerminateStatus(0);  // how a screen saver ends its hack
+    HostParts parts(std::move(console), std::move(keyboard), Audio(port.mute), port.snapshot,
+                    std::move(recording));
+    if (port.headless) {
+        static HeadlessHost host(std::move(parts));
+        return &host;
+    }
     static const auto host =
-        saverRun(port) ? parts->makeSaverHost(std::move(console), Audio(port.mute), port.snapshot,
-                                              port.windowId)
-                       : parts->makeWindowHost(std::move(console), std::move(keyboard),
-                                               Audio(port.mute), port.snapshot,
-                                               std::move(recording), {port.scale, port.fullscreen});
+        saverRun(port) ? sdl->makeSaverHost(std::move(parts), port.windowId)
+                       : sdl->makeWindowHost(std::move(parts), {port.scale, port.fullscreen});
     return host.get();
 }
 

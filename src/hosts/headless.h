@@ -1,37 +1,28 @@
 #pragma once
 
-#include <optional>
-#include <string>
+#include <utility>
 
-#include "hosts/audio.h"
-#include "os/files/recording.h"
-#include "os/files/snapshot.h"
-#include "os/terminal/console.h"
-#include "os/terminal/terminal_keyboard.h"
+#include "hosts/host_parts.h"
+#include "os/process/sleep.h"
 #include "platform/host_interface.h"
 
 // A run without a window: the graphics screen is seen only in the snapshot and the
 // recording, the text screen on the console.
 class HeadlessHost : public Host {
   public:
-    HeadlessHost(Console console, TerminalKeyboard keyboard, Audio audio,
-                 std::optional<std::string> snapshotPath, RecordingWriter recording);
+    explicit HeadlessHost(HostParts parts) : parts_(std::move(parts)) {}
 
-    void sleepUntil(double deadline) override;
-    void graphicsEntered() override;
-    void graphicsLeaving() override;
-    void textChanged(const TextChange& change) override;
-    void pollInput() override;
-    bool awaitKey() override;
-    void toneScheduled(const Tone& tone) override;
-    void tonesCut(double at) override;
-    void ringBell() override;
-    void programEnding(int status) override;
+    void sleepUntil(double deadline) override { sleepOnWallClock(deadline); }
+    void graphicsEntered() override { parts_.graphicsEntered(); }
+    void graphicsLeaving() override { parts_.graphicsLeaving(); }
+    void textChanged(const TextChange& change) override { parts_.showText(change); }
+    void pollInput() override { parts_.pollInput(); }
+    bool awaitKey() override { return parts_.awaitKey(); }
+    void toneScheduled(const Tone& tone) override { parts_.toneScheduled(tone); }
+    void tonesCut(double at) override { parts_.tonesCut(at); }
+    void ringBell() override { parts_.ringBell(); }
+    void programEnding(int /*status*/) override { parts_.programEnding(); }
 
   private:
-    Console console_;
-    TerminalKeyboard keyboard_;
-    Audio audio_;
-    SnapshotWriter snapshot_;
-    RecordingWriter recording_;
+    HostParts parts_;
 };

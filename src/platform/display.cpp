@@ -347,9 +347,9 @@ const PaletteTable& palette() {
 std::uint64_t displayVersion() {
     return version;
 }
-ChangedRows takeChangedRows() {
+ChangedRows takePresenterRows() {
     const DrawnBox taken = take(forPresenter, forRecorder);
-    return taken.empty() ? ChangedRows{screenHeight, -1} : ChangedRows{taken.top, taken.bottom};
+    return taken.empty() ? ChangedRows::none() : ChangedRows{taken.top, taken.bottom};
 }
 
 Rectangle takeRecorderArea() {

@@ -67,16 +67,23 @@ const PaletteTable& palette();
 // Counts every change of pixels or palette, so a host presents only when it moved.
 std::uint64_t displayVersion();
 
-// The rows that lines were drawn on since the presenter last took them, top to bottom;
-// none when top > bottom. A palette change, a blank screen or a mode switch gives every
-// row. For the one host that shows the screen as it changes.
+// Rows of the screen, top to bottom; none when top > bottom.
 struct ChangedRows {
-    int top = 0;
-    int bottom = screenHeight - 1;
+    constexpr ChangedRows(int firstRow, int lastRow) : top(firstRow), bottom(lastRow) {}
+    static constexpr ChangedRows all() { return {0, screenHeight - 1}; }
+    static constexpr ChangedRows none() { return {screenHeight, -1}; }
+
     bool empty() const { return top > bottom; }
     bool operator==(const ChangedRows&) const = default;
+
+    int top;
+    int bottom;
 };
-ChangedRows takeChangedRows();
+
+// The rows that lines were drawn on since the presenter last took them; a palette change,
+// a blank screen or a mode switch gives every row. Its one reader is the host that shows
+// the screen as it changes: a second would take what the first has not seen.
+ChangedRows takePresenterRows();
 
 // The smallest rectangle holding every pixel drawn since the recorder last took it, or the
 // whole screen after a palette change, a blank screen or a mode switch; empty when nothing

@@ -83,8 +83,9 @@ void checkPixels() {
 class SoakHost : public HeadlessHost {
   public:
     SoakHost(SteadyClock::duration length, const std::string& recordingPath)
-        : HeadlessHost(Console(stdout, false), TerminalKeyboard(-1, ""), Audio(false), std::nullopt,
-                       RecordingWriter(recordingPath, recordingFramesPerSecond)),
+        : HeadlessHost(HostParts(Console(stdout, false), TerminalKeyboard(-1, ""), Audio(false),
+                                 std::nullopt,
+                                 RecordingWriter(recordingPath, recordingFramesPerSecond))),
           recordingPath_(recordingPath),
           start_(SteadyClock::now()),
           warmUpEnd_(start_ + length / 6),

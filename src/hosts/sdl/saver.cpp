@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "hosts/host_parts.h"
 #include "hosts/sdl/x11_watch.h"
-#include "os/files/snapshot.h"
 #include "os/process/sleep.h"
 #include "parts/picture/picture_scale.h"
 #include "parts/picture/screen_image.h"
@@ -47,21 +47,17 @@ std::string hexId(Window window) {
 
 class SaverHost : public Host {
   public:
-    SaverHost(Console console, Audio audio, std::optional<std::string> snapshotPath,
-              std::optional<std::uint32_t> windowId)
-        : console_(std::move(console)),
-          audio_(std::move(audio)),
-          snapshot_(std::move(snapshotPath)),
-          windowId_(windowId) {}
+    SaverHost(HostParts parts, std::optional<std::uint32_t> windowId)
+        : parts_(std::move(parts)), windowId_(windowId) {}
 
     void sleepUntil(double deadline) override;
     void graphicsEntered() override;
     void graphicsLeaving() override;
-    void textChanged(const TextChange& change) override { console_.show(change); }
+    void textChanged(const TextChange& change) override { parts_.showText(change); }
     void pollInput() override;
-    void toneScheduled(const Tone& tone) override { audio_.toneScheduled(tone); }
-    void tonesCut(double at) override { audio_.tonesCut(at); }
-    void ringBell() override { console_.ringBell(); }
+    void toneScheduled(const Tone& tone) override { parts_.toneScheduled(tone); }
+    void tonesCut(double at) override { parts_.tonesCut(at); }
+    void ringBell() override { parts_.ringBell(); }
     void programEnding(int status) override;
 
   private:
@@ -77,9 +73,7 @@ class SaverHost : public Host {
     void fillBorders(const Rectangle& area);
     std::optional<std::string> lossReport() const;
 
-    Console console_;
-    Audio audio_;
-    SnapshotWriter snapshot_;
+    HostParts parts_;  // with no keyboard and no recording: a saver's run has neither
     std::optional<std::uint32_t> windowId_;
     Display* display_ = nullptr;
     Window window_ = 0;
@@ -98,6 +92,7 @@ class SaverHost : public Host {
 void SaverHost::graphicsEntered() {
     if (display_ == nullptr)
         open();
+    parts_.graphicsEntered();
 }
 
 void SaverHost::open() {
@@ -160,7 +155,7 @@ void SaverHost::graphicsLeaving() {
         handleEvents();
         present();
     }
-    snapshot_.graphicsLeaving();
+    parts_.graphicsLeaving();
 }
 
 void SaverHost::sleepUntil(double deadline) {
@@ -254,13 +249,12 @@ void SaverHost::fillBorders(const Rectangle& area) {
 }
 
 void SaverHost::programEnding(int /*status*/) {
-    audio_.close();
+    parts_.programEnding();
     const auto loss = lossReport();
     // Closing waits for replies, which never come on a connection that is gone. The
     // window stays as it is: it is not ours.
     if (display_ != nullptr && !x11ConnectionLost())
         XCloseDisplay(display_);
-    console_.finish();
     if (loss)
         std::fprintf(stderr, "quelix: %s\n", loss->c_str());
 }
@@ -276,9 +270,6 @@ std::optional<std::string> SaverHost::lossReport() const {
 
 }  // namespace
 
-std::unique_ptr<Host> makeSaverHost(Console console, Audio audio,
-                                    std::optional<std::string> snapshotPath,
-                                    std::optional<std::uint32_t> windowId) {
-    return std::make_unique<SaverHost>(std::move(console), std::move(audio),
-                                       std::move(snapshotPath), windowId);
+std::unique_ptr<Host> makeSaverHost(HostParts parts, std::optional<std::uint32_t> windowId) {
+    return std::make_unique<SaverHost>(std::move(parts), windowId);
 }

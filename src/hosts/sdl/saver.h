@@ -3,16 +3,12 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <string>
 
-#include "hosts/audio.h"
-#include "os/terminal/console.h"
+#include "hosts/host_parts.h"
 #include "platform/host_interface.h"
 
 // The program drawn into a window made by someone else, as a screen saver's hack: the
 // window with this id, or with none the one XSCREENSAVER_WINDOW names, else the root
 // window. The window is only drawn into, never resized, moved, closed or read: keys are
 // the saver's. The text screen goes to the console.
-std::unique_ptr<Host> makeSaverHost(Console console, Audio audio,
-                                    std::optional<std::string> snapshotPath,
-                                    std::optional<std::uint32_t> windowId);
+std::unique_ptr<Host> makeSaverHost(HostParts parts, std::optional<std::uint32_t> windowId);

@@ -6,9 +6,7 @@
 #include <string>
 
 #include "hosts/audio.h"
-#include "os/files/recording.h"
-#include "os/terminal/console.h"
-#include "os/terminal/terminal_keyboard.h"
+#include "hosts/host_parts.h"
 #include "platform/host_interface.h"
 
 struct WindowSettings {
@@ -24,13 +22,9 @@ struct WindowSettings {
 struct SdlParts {
     // The program in a window, opened when the graphics screen is entered. Until then,
     // and when the run never gets there, the console shows the text screen.
-    std::unique_ptr<Host> (*makeWindowHost)(Console console, TerminalKeyboard keyboard, Audio audio,
-                                            std::optional<std::string> snapshotPath,
-                                            RecordingWriter recording, WindowSettings settings);
+    std::unique_ptr<Host> (*makeWindowHost)(HostParts parts, WindowSettings settings);
     // The program drawn into a window made by someone else (saver.h).
-    std::unique_ptr<Host> (*makeSaverHost)(Console console, Audio audio,
-                                           std::optional<std::string> snapshotPath,
-                                           std::optional<std::uint32_t> windowId);
+    std::unique_ptr<Host> (*makeSaverHost)(HostParts parts, std::optional<std::uint32_t> windowId);
     // The machine's audio device, opened for a first tone; none, with the reason, when
     // there is no device.
     std::unique_ptr<AudioDevice> (*openAudioDevice)(const Tone& first, std::string& reason);

@@ -12,9 +12,9 @@
 #include <string>
 #include <thread>
 
+#include "hosts/host_parts.h"
 #include "hosts/sdl/window_keys.h"
 #include "hosts/sdl/x11_watch.h"
-#include "os/files/snapshot.h"
 #include "os/process/sleep.h"
 #include "parts/picture/screen_painter.h"
 #include "parts/picture/window_layout.h"
@@ -70,20 +70,19 @@ bool showsNothing(const char* driver) {
 
 class WindowHost : public Host {
   public:
-    WindowHost(Console console, TerminalKeyboard keyboard, Audio audio,
-               std::optional<std::string> snapshotPath, RecordingWriter recording,
-               WindowSettings settings);
+    WindowHost(HostParts parts, WindowSettings settings)
+        : parts_(std::move(parts)), settings_(settings) {}
 
     // Serves the window's events and presents while the run waits.
     void sleepUntil(double deadline) override;
     void graphicsEntered() override;
-    void graphicsLeaving() override;
+    void graphicsLeaving() override { parts_.graphicsLeaving(); }
     void textChanged(const TextChange& change) override;
     void pollInput() override;
     bool awaitKey() override;
-    void toneScheduled(const Tone& tone) override { audio_.toneScheduled(tone); }
-    void tonesCut(double at) override { audio_.tonesCut(at); }
-    void ringBell() override;
+    void toneScheduled(const Tone& tone) override { parts_.toneScheduled(tone); }
+    void tonesCut(double at) override { parts_.tonesCut(at); }
+    void ringBell() override { parts_.ringBell(); }
     void programEnding(int status) override;
 
   private:
@@ -102,11 +101,7 @@ class WindowHost : public Host {
     void takeSurface();
     void present();
 
-    Console console_;
-    TerminalKeyboard keyboard_;  // until the window opens
-    Audio audio_;
-    SnapshotWriter snapshot_;
-    RecordingWriter recording_;
+    HostParts parts_;  // its keyboard until the window opens
     WindowSettings settings_;
     SDL_Window* window_ = nullptr;
     SDL_Surface* surface_ = nullptr;
@@ -133,22 +128,10 @@ class WindowHost : public Host {
 
 }  // namespace
 
-WindowHost::WindowHost(Console console, TerminalKeyboard keyboard, Audio audio,
-                       std::optional<std::string> snapshotPath, RecordingWriter recording,
-                       WindowSettings settings)
-    : console_(std::move(console)),
-      keyboard_(std::move(keyboard)),
-      audio_(std::move(audio)),
-      snapshot_(std::move(snapshotPath)),
-      recording_(std::move(recording)),
-      settings_(settings) {
-    keyboard_.start();
-}
-
 void WindowHost::open() {
     // The window takes the keys now; Ctrl+C at the terminal is a signal again. The run's
     // own signal handlers stay: SDL would turn them into a quit mid-frame.
-    keyboard_.stop();
+    parts_.stopKeyboard();
     offerShowingDrivers();
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     takeX11Errors();
@@ -219,32 +202,21 @@ void WindowHost::sleepUntil(double deadline) {
 void WindowHost::graphicsEntered() {
     if (window_ == nullptr)
         open();
-    recording_.graphicsEntered();
-}
-
-void WindowHost::graphicsLeaving() {
-    recording_.graphicsLeaving();
-    snapshot_.graphicsLeaving();
+    parts_.graphicsEntered();
 }
 
 // Once the window is open it shows the text screen itself; the cursor is never shown.
 void WindowHost::textChanged(const TextChange& change) {
     if (window_ == nullptr)
-        console_.show(change);
+        parts_.showText(change);
     ++textVersion_;
-}
-
-void WindowHost::ringBell() {
-    console_.ringBell();
 }
 
 // Called at every keyboard poll, up to some 100,000 times a second: mostly a clock read.
 void WindowHost::pollInput() {
-    recording_.pollInput();
-    if (window_ == nullptr) {
-        keyboard_.poll();
+    parts_.pollInput();  // the terminal's keys only until the window opens
+    if (window_ == nullptr)
         return;
-    }
     const double time = now();
     if (time >= nextPump_)
         serve(time, false);
@@ -252,7 +224,7 @@ void WindowHost::pollInput() {
 
 bool WindowHost::awaitKey() {
     if (window_ == nullptr)
-        return awaitConsoleKey(console_, keyboard_);
+        return parts_.awaitKey();
     if (!windowKeyboard_)
         return false;
     serve(std::numeric_limits<double>::infinity(), true);
@@ -260,13 +232,10 @@ bool WindowHost::awaitKey() {
 }
 
 void WindowHost::programEnding(int /*status*/) {
-    recording_.programEnding();
-    audio_.close();
+    parts_.programEnding();
     // SDL's closing would wait forever for a reply on a connection that is gone.
     if (!x11ConnectionLost())
         SDL_Quit();
-    keyboard_.stop();
-    console_.finish();
     if (const auto loss = x11LossReport())
         std::fprintf(stderr, "quelix: %s\n", loss->c_str());
 }
@@ -408,17 +377,17 @@ void WindowHost::present() {
     // Only the rows drawn on are looked at, all of them after a switch of screens; the text
     // screen is made into a picture again when it changed.
     const bool text = !inGraphicsMode();
-    ChangedRows rows;  // every row
+    ChangedRows rows = ChangedRows::all();
     if (!text) {
-        rows = takeChangedRows();
+        rows = takePresenterRows();
     } else if (textVersion_ != paintedTextVersion_) {
         paintText(textPicture_);
         paintedTextVersion_ = textVersion_;
     } else {
-        rows = {screenHeight, -1};
+        rows = ChangedRows::none();
     }
     if (text != paintedText_)
-        rows = {};
+        rows = ChangedRows::all();
     paintedText_ = text;
     const std::span<const Rectangle> painted =
         text ? painter_.paint(textPicture_.data(), standardPalette(), rows)
@@ -437,9 +406,6 @@ void WindowHost::present() {
     SDL_UpdateWindowSurfaceRects(window_, updateRects_.data(), count);
 }
 
-std::unique_ptr<Host> makeWindowHost(Console console, TerminalKeyboard keyboard, Audio audio,
-                                     std::optional<std::string> snapshotPath,
-                                     RecordingWriter recording, WindowSettings settings) {
-    return std::make_unique<WindowHost>(std::move(console), std::move(keyboard), std::move(audio),
-                                        std::move(snapshotPath), std::move(recording), settings);
+std::unique_ptr<Host> makeWindowHost(HostParts parts, WindowSettings settings) {
+    return std::make_unique<WindowHost>(std::move(parts), settings);
 }

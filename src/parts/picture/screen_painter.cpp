@@ -27,6 +27,37 @@ int changedLast(std::uint64_t difference) {
     return 7 - std::countl_zero(difference) / 8;
 }
 
+using Colors = std::array<std::uint32_t, attributeCount>;
+
+// count screen pixels from in, each a square of factor x factor from the pixel row on
+// down, the target's rows pitch pixels apart. The colours come as a copy that the compiler
+// knows no written pixel aliases, so they stay in registers.
+void paintSquares(const std::uint8_t* in, std::ptrdiff_t count, const Colors colors,
+                  std::uint32_t* row, std::ptrdiff_t factor, std::ptrdiff_t pitch) {
+    if (factor == 1) {
+        for (std::ptrdiff_t x = 0; x < count; ++x)
+            row[x] = colors[in[x]];
+        return;
+    }
+    if (factor == 2) {  // both rows made at once
+        std::uint32_t* below = row + pitch;
+        for (std::ptrdiff_t x = 0; x < count; ++x) {
+            const std::uint32_t c = colors[in[x]];
+            row[2 * x] = c;
+            row[2 * x + 1] = c;
+            below[2 * x] = c;
+            below[2 * x + 1] = c;
+        }
+        return;
+    }
+    // Each row made once and copied below itself.
+    for (std::ptrdiff_t x = 0; x < count; ++x)
+        std::fill(row + x * factor, row + (x + 1) * factor, colors[in[x]]);
+    const auto rowBytes = sizeof row[0] * static_cast<std::size_t>(count * factor);
+    for (std::ptrdiff_t copy = 1; copy < factor; ++copy)
+        std::memcpy(row + copy * pitch, row, rowBytes);
+}
+
 }  // namespace
 
 void ScreenPainter::retarget(const PixelTarget& target) {
@@ -142,29 +173,8 @@ void ScreenPainter::paintEight(const std::uint8_t* picture, int x, int y) {
     const std::ptrdiff_t f = factor_;
     const std::ptrdiff_t pitch = target_.pitch;
     std::uint32_t* row = target_.pixels + (area_.y + y * f) * pitch + area_.x + x * f;
-    const std::uint8_t* in = picture + static_cast<std::size_t>(y) * screenWidth + x;
-    // Read before any pixel is written, which could alias them as far as the compiler knows.
-    std::array<std::uint32_t, 8> eight{};
-    for (std::size_t i = 0; i < 8; ++i)
-        eight[i] = colors_[in[i]];
-    if (f == 1) {
-        for (std::ptrdiff_t i = 0; i < 8; ++i)
-            row[i] = eight[i];
-    } else if (f == 2) {
-        std::uint32_t* below = row + pitch;
-        for (std::ptrdiff_t i = 0; i < 8; ++i) {
-            const std::uint32_t c = eight[i];
-            row[2 * i] = c;
-            row[2 * i + 1] = c;
-            below[2 * i] = c;
-            below[2 * i + 1] = c;
-        }
-    } else {
-        for (std::ptrdiff_t i = 0; i < 8; ++i)
-            std::fill(row + i * f, row + (i + 1) * f, eight[i]);
-        for (std::ptrdiff_t copy = 1; copy < f; ++copy)
-            std::copy(row, row + 8 * f, row + copy * pitch);
-    }
+    paintSquares(picture + static_cast<std::size_t>(y) * screenWidth + x, 8, colors_, row, f,
+                 pitch);
 }
 
 // The rectangles of one row of blocks: the changed pixels of each run of changed blocks,
@@ -238,43 +248,19 @@ void ScreenPainter::paintBlockRuns(const std::uint8_t* picture, int blockRow,
 
 Rectangle ScreenPainter::paintScreenRect(const std::uint8_t* picture, const Rectangle& screen) {
     const std::ptrdiff_t pitch = target_.pitch;
-    // A copy the compiler knows no pixel written aliases, so it stays in registers.
-    const std::array<std::uint32_t, attributeCount> colors = colors_;
     if (factor_ > 0) {
-        // A whole factor: each screen pixel a square of factor x factor, each row made once
-        // and copied below itself (at 2, both rows made at once).
         const std::ptrdiff_t f = factor_;
-        const auto width = static_cast<int>(screen.width * f);
         for (int sy = screen.y; sy < screen.y + screen.height; ++sy) {
-            std::uint32_t* row =
-                target_.pixels + (area_.y + sy * f) * pitch + area_.x + screen.x * f;
-            const std::uint8_t* in =
-                picture + static_cast<std::size_t>(sy) * screenWidth + screen.x;
-            if (f == 1) {
-                for (std::ptrdiff_t x = 0; x < screen.width; ++x)
-                    row[x] = colors[in[x]];
-            } else if (f == 2) {
-                std::uint32_t* below = row + pitch;
-                for (std::ptrdiff_t x = 0; x < screen.width; ++x) {
-                    const std::uint32_t c = colors[in[x]];
-                    row[2 * x] = c;
-                    row[2 * x + 1] = c;
-                    below[2 * x] = c;
-                    below[2 * x + 1] = c;
-                }
-                continue;
-            } else {
-                for (std::ptrdiff_t x = 0; x < screen.width; ++x)
-                    std::fill(row + x * f, row + (x + 1) * f, colors[in[x]]);
-            }
-            for (std::ptrdiff_t copy = 1; copy < f; ++copy) {
-                std::memcpy(row + copy * pitch, row,
-                            sizeof row[0] * static_cast<std::size_t>(width));
-            }
+            paintSquares(picture + static_cast<std::size_t>(sy) * screenWidth + screen.x,
+                         screen.width, colors_,
+                         target_.pixels + (area_.y + sy * f) * pitch + area_.x + screen.x * f, f,
+                         pitch);
         }
         return {static_cast<int>(area_.x + screen.x * f), static_cast<int>(area_.y + screen.y * f),
-                width, static_cast<int>(screen.height * f)};
+                static_cast<int>(screen.width * f), static_cast<int>(screen.height * f)};
     }
+    // A copy the compiler knows no pixel written aliases, so it stays in registers.
+    const Colors colors = colors_;
     // Any other size: each target pixel shows the screen pixel its place falls in.
     const int left = ceilDivide(screen.x * area_.width, screenWidth);
     const int right = ceilDivide((screen.x + screen.width) * area_.width, screenWidth);

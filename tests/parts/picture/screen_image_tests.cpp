@@ -77,7 +77,7 @@ TEST(ScreenPainter, ThePaletteColoursEveryPixelIn8BitComponents) {
     Window window(640, 480);
     ScreenPainter painter;
     painter.retarget(window.target);
-    const auto whole = painter.paint(framebuffer(), palette(), takeChangedRows());
+    const auto whole = painter.paint(framebuffer(), palette(), takePresenterRows());
     ASSERT_EQ(whole.size(), 1U);
     EXPECT_EQ(whole[0], (Rectangle{0, 0, 640, 480}));
     EXPECT_EQ(window.at(0, 0), 0xFFAAAAAAU);
@@ -86,7 +86,7 @@ TEST(ScreenPainter, ThePaletteColoursEveryPixelIn8BitComponents) {
     // 6-bit components become (c * 255 + 31) / 63: 63, 21, 1 give 255, 85, 4; only the
     // blocks that show attribute 7 are painted again.
     setPaletteEntry(7, paletteColor(63, 21, 1));
-    const auto recoloured = painter.paint(framebuffer(), palette(), takeChangedRows());
+    const auto recoloured = painter.paint(framebuffer(), palette(), takePresenterRows());
     ASSERT_EQ(recoloured.size(), 2U);
     EXPECT_EQ(recoloured[0], (Rectangle{0, 0, 640, 8}));
     EXPECT_EQ(recoloured[1], (Rectangle{0, 472, 640, 8}));
@@ -98,7 +98,7 @@ TEST(ScreenPainter, ThePaletteColoursEveryPixelIn8BitComponents) {
     // Another layout of the components, as another window may have.
     Window other(640, 480, {0, 8, 16, 0});
     painter.retarget(other.target);
-    painter.paint(framebuffer(), palette(), takeChangedRows());
+    painter.paint(framebuffer(), palette(), takePresenterRows());
     EXPECT_EQ(other.at(0, 0), 0x000455FFU);
 }
 
@@ -108,9 +108,9 @@ TEST(ScreenPainter, AFewChangedLinesPaintOnlyTheBlocksTheyTouch) {
     Window window(1280, 960);
     ScreenPainter painter;
     painter.retarget(window.target);
-    painter.paint(framebuffer(), palette(), takeChangedRows());
+    painter.paint(framebuffer(), palette(), takePresenterRows());
 
-    EXPECT_TRUE(painter.paint(framebuffer(), palette(), takeChangedRows()).empty())
+    EXPECT_TRUE(painter.paint(framebuffer(), palette(), takePresenterRows()).empty())
         << "nothing changed";
     // The pixels that changed, doubled: a run of blocks 1 to 3 in the row of blocks 1; block
     // 0 of the row 37; and in the row 58, blocks 37 and 39 joined across one block's gap.
@@ -118,7 +118,7 @@ TEST(ScreenPainter, AFewChangedLinesPaintOnlyTheBlocksTheyTouch) {
     drawLine(600, 470, 600, 470, 9);
     drawLine(630, 468, 630, 468, 9);
     drawLine(10, 300, 10, 300, 9);
-    const auto rects = painter.paint(framebuffer(), palette(), takeChangedRows());
+    const auto rects = painter.paint(framebuffer(), palette(), takePresenterRows());
     ASSERT_EQ(rects.size(), 3U);
     EXPECT_EQ(rects[0], (Rectangle{40, 20, 62, 2}));
     EXPECT_EQ(rects[1], (Rectangle{20, 600, 2, 2}));
@@ -127,7 +127,7 @@ TEST(ScreenPainter, AFewChangedLinesPaintOnlyTheBlocksTheyTouch) {
 
     // A line drawn over with its own colour changes nothing that shows.
     drawLine(20, 10, 50, 10, 9);
-    EXPECT_TRUE(painter.paint(framebuffer(), palette(), takeChangedRows()).empty());
+    EXPECT_TRUE(painter.paint(framebuffer(), palette(), takePresenterRows()).empty());
 }
 
 // Random lines, palette changes and blank screens, painted at every size the window
@@ -161,7 +161,7 @@ TEST(ScreenPainter, EveryPaintShowsThePictureExactlyAtAnySize) {
             if (random() % 17 == 0)
                 painter.retarget(window.target);
             const std::vector<std::uint32_t> before = window.pixels;
-            const auto painted = painter.paint(framebuffer(), palette(), takeChangedRows());
+            const auto painted = painter.paint(framebuffer(), palette(), takePresenterRows());
             expectShown(window, before, painted, framebuffer(), palette(),
                         std::to_string(size.width) + " x " + std::to_string(size.height) +
                             ", paint " + std::to_string(paint));
@@ -182,7 +182,7 @@ TEST(ScreenPainter, PaintingAllocatesNothing) {
         drawLine(static_cast<float>(i), 0, 639, static_cast<float>(4 * i), i % 16);
         if (i % 10 == 0)
             setPaletteEntry(i % 16, paletteColor(i % 64, 0, 0));
-        painter.paint(framebuffer(), palette(), takeChangedRows());
+        painter.paint(framebuffer(), palette(), takePresenterRows());
     }
     EXPECT_EQ(allocationCount() - before, 0U);
 }
@@ -200,7 +200,7 @@ TEST(AttributePicture, TextCellsShowTheirGlyphsInTheStandardColours) {
     Window window(640, 480);
     ScreenPainter painter;
     painter.retarget(window.target);
-    painter.paint(picture.data(), standardPalette(), {});
+    painter.paint(picture.data(), standardPalette(), ChangedRows::all());
 
     // Row 25, column 79 of 640 x 400 cells centred in 640 x 480.
     const int left = 78 * glyphWidth;
