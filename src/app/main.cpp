@@ -10,6 +10,7 @@
 #include "app/port_options.h"
 #include "control/startup.h"
 #include "hosts/headless.h"
+#include "hosts/terminal.h"
 #include "hosts/sdl/sdl_parts.h"
 #include "os/files/recording.h"
 #include "os/files/snapshot.h"
@@ -17,6 +18,7 @@
 #include "os/process/standard_streams.h"
 #include "os/terminal/console.h"
 #include "os/terminal/terminal_keyboard.h"
+#include "os/terminal/terminal_kind.h"
 #include "platform/figure_cycle.h"
 #include "platform/frames.h"
 #include "platform/host_interface.h"
@@ -62,6 +64,31 @@ bool saverRun(const PortOptions& port) {
     return port.root || port.windowId;
 }
 
+// Whether a window could be opened: an X or Wayland display is named.
+bool displayNamed() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(name);
+        if (value != nullptr && *value != '\0')
+            return true;
+    }
+    return false;
+}
+
+// The picture goes to the terminal when asked, or when there is no display to open a
+// window on and standard output is a terminal (over SSH, in a console).
+bool terminalRun(const PortOptions& port) {
+    return !port.headless && !saverRun(port) &&
+           (port.terminal || (!displayNamed() && isatty(STDOUT_FILENO) != 0));
+}
+
+TerminalSettings terminalSettings(const PortOptions& port, const char* term) {
+    TerminalSettings settings;
+    settings.kind = pictureKindNamed(port.terminal.value_or(""));
+    settings.colors = terminalColors(term, std::getenv("COLORTERM"));
+    settings.bytesPerSecond = port.terminalKilobytes.value_or(64) * 1000.0;
+    return settings;
+}
+
 // The run's seed, length, figure cycle, switches and pace.
 void configureRun(const PortOptions& port) {
     startRandom(port.seed);
@@ -74,7 +101,7 @@ void configureRun(const PortOptions& port) {
 }
 
 // The host the options ask for, made of its parts; null, said on stderr, when no window
-// can be opened.
+// can be opened or the terminal asked for is not one.
 Host* makeHost(const PortOptions& port) {
     const char* term = std::getenv("TERM");
     Console console(stdout, isatty(STDOUT_FILENO) != 0 && terminalShowsText(term));
@@ -83,8 +110,13 @@ Host* makeHost(const PortOptions& port) {
     installSignalHandlers();
     RecordingWriter recording(port.record,
                               port.recordFramesPerSecond.value_or(defaultRecordingFramesPerSecond));
+    if (terminalRun(port) && isatty(STDOUT_FILENO) == 0) {
+        std::fputs("quelix: --terminal draws in a terminal, and standard output is not one\n",
+                   stderr);
+        return nullptr;
+    }
     const SdlParts* sdl = nullptr;
-    if (!port.headless) {
+    if (!port.headless && !terminalRun(port)) {
         std::string reason;
         sdl = loadSdlParts(reason);
         if (sdl == nullptr) {
@@ -99,7 +131,13 @@ Host* makeHost(const PortOptions& port) {
     HostParts parts(std::move(console), std::move(keyboard), Audio(port.mute), port.snapshot,
                     std::move(recording));
     if (port.headless) {
-        static HeadlessHost host(std::move(parts));
+        static HeadlessHost host(
+            std::move(parts),
+            StatusLine(stderr, isatty(STDERR_FILENO) != 0, port.frames.value_or(0)));
+        return &host;
+    }
+    if (terminalRun(port)) {
+        static TerminalHost host(std::move(parts), terminalSettings(port, term));
         return &host;
     }
     static const auto host =

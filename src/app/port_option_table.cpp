@@ -77,6 +77,13 @@ bool readWindowId(std::string_view text, PortOptions& options) {
 
 constexpr std::uint64_t maxCycleSeconds = 86400;
 
+bool readTerminal(std::string_view text, PortOptions& options) {
+    if (text != "" && text != "symbols" && text != "sixel" && text != "kitty" && text != "iterm")
+        return false;
+    options.terminal = std::string(text);
+    return true;
+}
+
 // In the order and groups of --help. Adding an option: a field in PortOptions and a row.
 const PortOption table[] = {
     {.group = "Display",
@@ -93,6 +100,20 @@ const PortOption table[] = {
      .name = "--headless",
      .read = setFlag<&PortOptions::headless>,
      .help = "run without a window; the text goes to the console"},
+    {.group = "Display",
+     .name = "--terminal",
+     .valueName = "KIND",
+     .valueOptional = true,
+     .read = readTerminal,
+     .expects = "takes no value, or one of =symbols, =sixel, =kitty and =iterm",
+     .help = "draw in this terminal, as KIND (symbols, sixel, kitty or iterm)\n"
+             "or as it answers it can; the default without a display"},
+    {.group = "Display",
+     .name = "--terminal-rate",
+     .valueName = "KB",
+     .read = readWhole<&PortOptions::terminalKilobytes, 1, 1000000>,
+     .expects = "expects a whole number of kilobytes a second, 1 or more",
+     .help = "send the terminal at most KB kilobytes a second (default 64)"},
     {.group = "Display",
      .name = "--mute",
      .read = setFlag<&PortOptions::mute>,

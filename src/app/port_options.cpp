@@ -66,6 +66,11 @@ std::optional<std::string> parsePortOptions(const std::vector<std::string>& argu
             option->read("", options);
             continue;
         }
+        if (option->valueOptional) {
+            if (!option->read(inlineValue.value_or(""), options))
+                return name + " " + std::string(option->expects);
+            continue;
+        }
         std::string value;
         if (inlineValue) {
             value = *inlineValue;
@@ -99,7 +104,9 @@ std::string portUsage() {
         }
         std::string line("  ");
         line.append(option.name);
-        if (!option.valueName.empty())
+        if (option.valueOptional)
+            line.append("[=").append(option.valueName).append("]");
+        else if (!option.valueName.empty())
             line.append(" ").append(option.valueName);
         line.resize(std::max(helpColumn, line.size() + 2), ' ');
         std::string_view help = option.help;

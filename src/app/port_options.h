@@ -26,6 +26,9 @@ struct PortOptions {
     bool root = false;  // a screen saver's window, or the root window
     std::optional<std::uint32_t> windowId;
     std::optional<int> cycle;  // seconds; 0 is off
+    // The picture in the terminal: symbols, sixel, kitty, iterm, or "" to ask the terminal.
+    std::optional<std::string> terminal;
+    std::optional<int> terminalKilobytes;  // a second, at most
     std::vector<std::string> programArguments;
 };
 
@@ -39,6 +42,7 @@ struct PortOption {
     std::string_view name;            // "--seed"
     std::string_view saverForm = {};  // the single-dash form a screen saver passes
     std::string_view valueName = {};  // "N", "FILE"; empty for an option without a value
+    bool valueOptional = false;       // the value only after '=', and it may be left out
     // Reads the value into options (an option without a value ignores it); false if bad.
     bool (*read)(std::string_view value, PortOptions& options);
     std::string_view expects = {};  // what a bad value is told, after the option's name

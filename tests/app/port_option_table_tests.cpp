@@ -36,7 +36,9 @@ TEST(PortOptionTable, HelpStartsALineWithEachOptionAndItsValue) {
     for (const PortOption& option : portOptionTable()) {
         std::string start("\n  ");
         start.append(option.name);
-        if (!option.valueName.empty())
+        if (option.valueOptional)
+            start.append("[=").append(option.valueName).append("]");
+        else if (!option.valueName.empty())
             start.append(" ").append(option.valueName);
         EXPECT_NE(usage.find(start.append("  ")), std::string::npos) << option.name;
         EXPECT_NE(option.help.find(option.saverForm), std::string_view::npos) << option.name;
@@ -66,7 +68,7 @@ TEST(PortOptionTable, TheCompletionWaitsForAValueAfterExactlyTheOptionsThatTakeO
     }
     std::vector<std::string> expected;
     for (const PortOption& option : portOptionTable()) {
-        if (!option.valueName.empty())
+        if (!option.valueName.empty() && !option.valueOptional)
             expected.emplace_back(option.name);
     }
     std::sort(completed.begin(), completed.end());

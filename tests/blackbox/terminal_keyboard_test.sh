@@ -115,13 +115,17 @@ for signal in QUIT SEGV; do
     expectEnd $((128 + $(kill -l $signal))) "SIG$signal during the wait"
 done
 
-# Ctrl+C is a key while the program runs, as on the PC: it ends the animation.
-start "'$binary' --headless /L5"
+# Ctrl+C at the terminal ends the run at once, as SIGINT does: the snapshot written, the
+# terminal restored, status 130; on the information screen too.
+start "'$binary' --headless --snapshot '$work/interrupted.png' /L5"
 sleep 0.3
 keys C-c
+expectEnd 130 "Ctrl+C during the animation"
+wholePicture "$work/interrupted.png" || fail "Ctrl+C lost the snapshot"
+start "'$binary' '/?'"
 waitFor SPACEBAR screen
 keys C-c
-expectEnd 0 "Ctrl+C"
+expectEnd 130 "Ctrl+C on the information screen"
 
 # A stop (SIGTSTP: Ctrl+Z is a key while the program reads the terminal) gives the
 # terminal back; fg takes it again and the wait goes on.

@@ -30,7 +30,7 @@ env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER XDG_RUNTIME_DIR="$work" "$b
     </dev/null >"$work/out" 2>"$work/err" || status=$?
 [ "$status" = 1 ] || fail "without a display the status was $status, not 1"
 [ ! -s "$work/out" ] || fail "without a display something went to stdout"
-grep -Eqx 'quelix: cannot open a window \(.+\); use --headless to run without one' "$work/err" &&
+grep -Fqx 'quelix: cannot open a window: there is no display (DISPLAY is not set); run it on a desktop or in a terminal (--terminal), or use --headless to render pictures' "$work/err" &&
     [ "$(wc -l <"$work/err")" = 1 ] || fail "without a display the report was: $(cat "$work/err")"
 
 # A driver that shows nothing: the information screen after the last frame does not wait.

@@ -7,6 +7,7 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <span>
 #include <string>
@@ -64,8 +65,15 @@ bool showsNothing(const char* driver) {
 }
 
 [[noreturn]] void failToOpen() {
-    fatalError(std::string("cannot open a window (") + SDL_GetError() +
-               "); use --headless to run without one");
+    const char* x = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((x == nullptr || *x == '\0') && (wayland == nullptr || *wayland == '\0')) {
+        fatalError(
+            "cannot open a window: there is no display (DISPLAY is not set); run it on a "
+            "desktop or in a terminal (--terminal), or use --headless to render pictures");
+    }
+    fatalError(std::string("cannot open a window on the display (") + SDL_GetError() +
+               "); use --terminal to draw in this terminal, or --headless to run without one");
 }
 
 class WindowHost : public Host {

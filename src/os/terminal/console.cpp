@@ -9,19 +9,23 @@
 #include "os/terminal/terminal_state.h"
 #include "platform/cp437.h"
 
-bool terminalShowsText(const char* term) {
+int terminalColorCount(const char* term) {
     if (term == nullptr || *term == '\0')
-        return false;
+        return 0;
     int error = 0;
     if (setupterm(term, STDOUT_FILENO, &error) != 0)
-        return false;
+        return 0;
     const int colors = tigetnum("colors");
     const char* cursorAddress = tigetstr("cup");
     // terminfo marks a capability the terminal lacks with the address -1.
     const bool shows = colors >= 8 && cursorAddress != nullptr &&
                        cursorAddress != (char*)-1;  // NOLINT(performance-no-int-to-ptr)
     del_curterm(cur_term);
-    return shows;
+    return shows ? colors : 0;
+}
+
+bool terminalShowsText(const char* term) {
+    return terminalColorCount(term) > 0;
 }
 
 int ansiColor(int color) {

@@ -54,6 +54,8 @@ class Console {
 // Whether a terminal of this TERM can show the text screen: it has colours and moves its
 // cursor (a dumb one, or one that terminfo does not know, gets plain lines).
 bool terminalShowsText(const char* term);
+// The colours such a terminal has; 0 when it cannot show the text screen.
+int terminalColorCount(const char* term);
 
 // A wait for a key typed at the terminal, asked for only where the text went to a terminal:
 // elsewhere nobody sees what asks. False at once when there is none.

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <csignal>
 
 #include "os/terminal/terminal_state.h"
 #include "platform/clock.h"
@@ -50,6 +51,11 @@ bool TerminalKeyboard::readKeys() {
         keys_->force();
     bool pushed = false;
     for (std::string key = keys_->nextKey(); !key.empty(); key = keys_->nextKey()) {
+        // Ctrl+C at a terminal means what it means to every terminal program: stop now.
+        if (key == "\x03") {
+            raise(SIGINT);
+            return true;
+        }
         pushKey(key);
         pushed = true;
     }

@@ -6,8 +6,8 @@
 #include "os/terminal/terminal_keys.h"
 
 // The terminal as the keyboard, when standard input is one: raw (keys one by one, no
-// echo, Ctrl+C a key like any other) from start() to stop(), read without waiting, its
-// bytes decoded into key strings for the key buffer.
+// echo) from start() to stop(), read without waiting, its bytes decoded into key strings
+// for the key buffer. Ctrl+C ends the run as SIGINT does.
 class TerminalKeyboard {
   public:
     // No keyboard when fd is not a terminal. term is the TERM value.

@@ -15,6 +15,7 @@ volatile std::sig_atomic_t keyboardFd = -1;
 volatile std::sig_atomic_t rawInUse = 0;
 volatile std::sig_atomic_t outputTerminal = 0;
 volatile std::sig_atomic_t cursorHidden = 0;
+volatile std::sig_atomic_t alternateScreen = 0;
 
 void writeOut(const char* text, std::size_t length) {
     [[maybe_unused]] const ssize_t written = write(STDOUT_FILENO, text, length);
@@ -48,9 +49,16 @@ void noteCursorHidden(bool hidden) {
     cursorHidden = hidden ? 1 : 0;
 }
 
+void noteAlternateScreen(bool shown) {
+    alternateScreen = shown ? 1 : 0;
+}
+
 void restoreTerminalNow() {
     if (keyboardFd >= 0)
         tcsetattr(keyboardFd, TCSANOW, &found);
+    static constexpr char leaveAlternate[] = "\x1b[?1049l";
+    if (outputTerminal != 0 && alternateScreen != 0)
+        writeOut(leaveAlternate, sizeof leaveAlternate - 1);
     static constexpr char reset[] = "\x1b[0m\x1b[?25h";
     if (outputTerminal != 0)
         writeOut(reset, sizeof reset - 1);
@@ -59,6 +67,9 @@ void restoreTerminalNow() {
 void resumeTerminalNow() {
     if (keyboardFd >= 0 && rawInUse != 0)
         tcsetattr(keyboardFd, TCSANOW, &raw);
+    static constexpr char enterAlternate[] = "\x1b[?1049h";
+    if (outputTerminal != 0 && alternateScreen != 0)
+        writeOut(enterAlternate, sizeof enterAlternate - 1);
     static constexpr char hide[] = "\x1b[?25l";
     if (outputTerminal != 0 && cursorHidden != 0)
         writeOut(hide, sizeof hide - 1);

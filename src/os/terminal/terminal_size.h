@@ -1,0 +1,11 @@
+#pragma once
+
+#include "os/terminal/terminal_picture.h"
+
+// The terminal's size as its driver knows it; the defaults where it does not tell.
+TerminalGeometry terminalGeometry(int fd);
+
+// From now on a resize of the terminal (SIGWINCH) is noted; terminalResized() tells whether
+// one came since the last call.
+void watchTerminalSize();
+bool terminalResized();

@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# The figure as sixels in a real xterm (VT340 with 256 colour registers) under Xvfb: the
+# terminal is asked what it draws, and the picture on screen has the snapshot's colours.
+set -euo pipefail
+binary=$1
+work=$(mktemp -d)
+cleanup() {
+    [ -n "${quelix:-}" ] && kill -TERM "$quelix" 2>/dev/null
+    [ -n "${terminal:-}" ] && kill "$terminal" 2>/dev/null
+    [ -n "${server:-}" ] && kill "$server" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+[ -n "${KEEP:-}" ] && trap "cp -r $work /tmp/keepx; cleanup" EXIT
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+command -v xterm >/dev/null || { echo "xterm is not installed"; exit 77; }
+
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+server=$!
+exec 3>&-
+timeout 10 sh -c "until [ -s '$work/display' ]; do sleep 0.02; done" || fail "Xvfb did not start"
+export DISPLAY=:$(cat "$work/display")
+
+# The program finds no display of its own (DISPLAY unset), so it draws in the terminal.
+xterm -ti vt340 -xrm 'XTerm*decTerminalID: vt340' -xrm 'XTerm*numColorRegisters: 256' \
+    -bg black -fg white -geometry 80x25+0+0 \
+    -e sh -c "echo \$\$ >'$work/pid'; exec env -u DISPLAY '$binary' --seed 3 /L6 /M --snapshot '$work/snapshot.png'" &
+terminal=$!
+timeout 10 sh -c "until [ -s '$work/pid' ]; do sleep 0.05; done" || fail "xterm did not start"
+quelix=$(cat "$work/pid")
+window=$(timeout 10 xdotool search --sync --onlyvisible --pid "$terminal" | head -1)
+sleep 2
+xdotool windowfocus --sync "$window" key --window "$window" space  # freeze
+sleep 1
+import -window "$window" PNG24:"$work/shot.png"
+kill -TERM "$quelix"
+timeout 10 sh -c "while kill -0 $quelix 2>/dev/null; do sleep 0.05; done" || fail "SIGTERM did not end it"
+quelix=
+[ -s "$work/snapshot.png" ] || fail "no snapshot"
+
+# Colours with their pixel counts, as R G B count; black and the terminal's white left out.
+colours() {
+    convert "$1" -depth 8 -format %c histogram:info:- |
+        sed -nE 's/^ *([0-9]+): *\( *([0-9]+), *([0-9]+), *([0-9]+).*/\2 \3 \4 \1/p' |
+        grep -vE '^(0 0 0|255 255 255) '
+}
+colours "$work/snapshot.png" >"$work/snapshot.colours"
+colours "$work/shot.png" >"$work/shot.colours"
+# The terminal scales the picture, so its pixels blend: each bright pixel of the screen
+# (a component of 64 or more) counts for the snapshot colour nearest to it, if near.
+read -r bright near shown < <(awk '
+    NR == FNR { r[NR] = $1; g[NR] = $2; b[NR] = $3; n = NR; next }
+    $1 >= 64 || $2 >= 64 || $3 >= 64 {
+        bright += $4; best = -1; bestd = 1e9
+        for (i = 1; i <= n; i++) {
+            d = ($1 - r[i]) ^ 2 + ($2 - g[i]) ^ 2 + ($3 - b[i]) ^ 2
+            if (d < bestd) { bestd = d; best = i }
+        }
+        if (bestd <= 48 ^ 2) { near += $4; hits[best] += $4 }
+    }
+    END { for (i in hits) if (hits[i] >= 20) shown++; print bright + 0, near + 0, shown + 0 }
+' "$work/snapshot.colours" "$work/shot.colours")
+used=$(wc -l <"$work/snapshot.colours")
+echo "sixels in xterm: $near of $bright bright pixels near the snapshot's colours; $shown of its $used colours seen"
+[ "$bright" -gt 1000 ] || fail "no figure on the screen"
+[ $((near * 100)) -ge $((bright * 75)) ] || fail "the picture's colours are not the snapshot's"
+[ "$shown" -ge $((used - 1)) ] || fail "colours of the snapshot are missing on the screen"
+echo "terminal sixel test passed"

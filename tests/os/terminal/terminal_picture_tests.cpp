@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "os/terminal/status_line.h"
+#include "os/terminal/terminal_kind.h"
+#include "os/terminal/terminal_picture.h"
+#include "platform/display.h"
+
+namespace {
+
+TEST(TerminalPicture, FillsTheTerminalAtFourByThreeCentred) {
+    struct Case {
+        TerminalGeometry terminal;
+        Rectangle cells;
+    };
+    const Case cases[] = {
+        {{80, 25}, {6, 0, 67, 25}},  // cells twice as high as wide: height bound
+        {{160, 50}, {13, 0, 133, 50}},
+        {{80, 60}, {0, 15, 80, 30}},              // width bound
+        {{80, 25, 800, 500}, {6, 0, 67, 25}},     // 10 x 20 pixel cells: the same shape
+        {{100, 30, 1000, 300}, {30, 0, 40, 30}},  // square cells
+        {{1, 1}, {0, 0, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(pictureCells(c.terminal), c.cells)
+            << c.terminal.columns << " x " << c.terminal.rows;
+    }
+}
+
+TEST(TerminalPicture, SendsOnlyTheCellsThatChanged) {
+    ScreenImage screen(pixelCount, 0xFF000000U);
+    for (int x = 0; x < screenWidth; ++x)
+        screen[240 * screenWidth + x] = 0xFFFF5555U;
+    TerminalPicture picture(PictureKind::symbols, CellColors::indexed256);
+    picture.resize({80, 25});
+    const std::string whole = picture.update(screen);
+    EXPECT_EQ(whole.rfind("\x1b[0m\x1b[2J", 0), 0U)
+        << "the first picture is drawn on a clear screen";
+    EXPECT_EQ(picture.update(screen), "") << "nothing changed, nothing sent";
+
+    for (int y = 96; y < 116; ++y) {
+        for (int x = 320; x < 330; ++x)
+            screen[y * screenWidth + x] = 0xFFFFFFFFU;
+    }
+    const std::string change = picture.update(screen);
+    EXPECT_FALSE(change.empty());
+    EXPECT_LT(change.size(), whole.size() / 5) << "a few cells, not the picture";
+
+    picture.redraw();
+    const std::string redrawn = picture.update(screen);
+    EXPECT_EQ(redrawn.rfind("\x1b[0m\x1b[2J", 0), 0U) << "a redraw clears the screen first";
+    EXPECT_GT(redrawn.size(), whole.size() - 20) << "and sends the picture whole";
+}
+
+TEST(TerminalKind, TheAnswerNamesTheImages) {
+    struct Case {
+        const char* answer;
+        bool iterm;
+        PictureKind kind;
+    };
+    const Case cases[] = {
+        {"\x1b_Gi=31;OK\x1b\\\x1b[?62;22c", false, PictureKind::kitty},
+        {"\x1b[?62;4;22c", false, PictureKind::sixel},
+        {"\x1b[?4c", false, PictureKind::sixel},
+        {"\x1b[?1;2c", false, PictureKind::symbols},    // tmux
+        {"\x1b[?64;42c", false, PictureKind::symbols},  // 42 is not 4
+        {"", false, PictureKind::symbols},              // no answer in time
+        {"\x1b[?1;2c", true, PictureKind::iterm},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(pictureKindFromAnswer(c.answer, c.iterm), c.kind)
+            << testing::PrintToString(c.answer);
+}
+
+TEST(TerminalKind, ColoursFromTermAndColorterm) {
+    EXPECT_EQ(terminalColors("xterm-256color", "truecolor"), CellColors::truecolor);
+    EXPECT_EQ(terminalColors("xterm-256color", nullptr), CellColors::indexed256);
+    EXPECT_EQ(terminalColors("xterm", nullptr), CellColors::sixteen);
+    EXPECT_EQ(terminalColors("dumb", "truecolor"), std::nullopt);
+    EXPECT_EQ(terminalColors(nullptr, nullptr), std::nullopt);
+}
+
+TEST(StatusLine, SaysFramesRateAndTimeLeft) {
+    EXPECT_EQ(statusText(1200, 3000, 0.5), "frame 1200 of 3000, 2400 frames/s, 0.8 s left");
+    EXPECT_EQ(statusText(3000, 3000, 1.0), "frame 3000 of 3000, 3000 frames/s, 0.0 s left");
+    EXPECT_EQ(statusText(0, 3000, 0), "frame 0 of 3000");
+}
+
+}  // namespace
