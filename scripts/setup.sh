@@ -10,7 +10,7 @@ packages=(cmake ninja-build g++ pkg-config scdoc libgif-dev libpng-dev libsdl2-d
 if [ "$tests" = 1 ]; then
     packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool imagemagick tmux sox
                lintian dpkg-dev man-db clang clang-tidy libclang-rt-14-dev gifsicle bc time
-               libxml2-utils xscreensaver chafa xterm)
+               libxml2-utils xscreensaver chafa xterm xfonts-base)
     # The page in a real browser (tests/web).
     packages+=(emscripten chromium-headless-shell python3)
     command -v npm >/dev/null || packages+=(npm)

@@ -104,10 +104,11 @@ std::string portUsage() {
         }
         std::string line("  ");
         line.append(option.name);
-        if (option.valueOptional)
+        if (option.valueOptional) {
             line.append("[=").append(option.valueName).append("]");
-        else if (!option.valueName.empty())
+        } else if (!option.valueName.empty()) {
             line.append(" ").append(option.valueName);
+        }
         line.resize(std::max(helpColumn, line.size() + 2), ' ');
         std::string_view help = option.help;
         for (std::size_t end; (end = help.find('\n')) != std::string_view::npos;) {

@@ -11,7 +11,6 @@ cleanup() {
     tmux -L "$socket" kill-server 2>/dev/null || true
     rm -rf "$work"
 }
-trap cleanup EXIT; [ -n "${KEEP:-}" ] && trap "cp -r $work /tmp/keep; cleanup" EXIT
 fail() {
     echo "FAIL: $*" >&2
     exit 1

@@ -11,7 +11,6 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-[ -n "${KEEP:-}" ] && trap "cp -r $work /tmp/keepx; cleanup" EXIT
 fail() {
     echo "FAIL: $*" >&2
     exit 1
@@ -26,14 +25,15 @@ timeout 10 sh -c "until [ -s '$work/display' ]; do sleep 0.02; done" || fail "Xv
 export DISPLAY=:$(cat "$work/display")
 
 # The program finds no display of its own (DISPLAY unset), so it draws in the terminal.
+# Cells of 10 x 20 pixels give the picture 64 x 24 cells, 640 x 480 pixels: drawn unscaled.
 xterm -ti vt340 -xrm 'XTerm*decTerminalID: vt340' -xrm 'XTerm*numColorRegisters: 256' \
-    -bg black -fg white -geometry 80x25+0+0 \
+    -bg black -fg white -fn 10x20 -geometry 80x24+0+0 \
     -e sh -c "echo \$\$ >'$work/pid'; exec env -u DISPLAY '$binary' --seed 3 /L6 /M --snapshot '$work/snapshot.png'" &
 terminal=$!
 timeout 10 sh -c "until [ -s '$work/pid' ]; do sleep 0.05; done" || fail "xterm did not start"
 quelix=$(cat "$work/pid")
 window=$(timeout 10 xdotool search --sync --onlyvisible --pid "$terminal" | head -1)
-sleep 2
+sleep 3
 xdotool windowfocus --sync "$window" key --window "$window" space  # freeze
 sleep 1
 import -window "$window" PNG24:"$work/shot.png"
@@ -50,8 +50,8 @@ colours() {
 }
 colours "$work/snapshot.png" >"$work/snapshot.colours"
 colours "$work/shot.png" >"$work/shot.colours"
-# The terminal scales the picture, so its pixels blend: each bright pixel of the screen
-# (a component of 64 or more) counts for the snapshot colour nearest to it, if near.
+# Each bright pixel of the screen (a component of 64 or more) counts for the snapshot colour
+# nearest to it, if near: a terminal's sixel colour registers need not be exact.
 read -r bright near shown < <(awk '
     NR == FNR { r[NR] = $1; g[NR] = $2; b[NR] = $3; n = NR; next }
     $1 >= 64 || $2 >= 64 || $3 >= 64 {
@@ -67,6 +67,6 @@ read -r bright near shown < <(awk '
 used=$(wc -l <"$work/snapshot.colours")
 echo "sixels in xterm: $near of $bright bright pixels near the snapshot's colours; $shown of its $used colours seen"
 [ "$bright" -gt 1000 ] || fail "no figure on the screen"
-[ $((near * 100)) -ge $((bright * 75)) ] || fail "the picture's colours are not the snapshot's"
+[ $((near * 100)) -ge $((bright * 95)) ] || fail "the picture's colours are not the snapshot's"
 [ "$shown" -ge $((used - 1)) ] || fail "colours of the snapshot are missing on the screen"
 echo "terminal sixel test passed"
