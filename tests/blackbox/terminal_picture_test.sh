@@ -6,16 +6,17 @@ set -euo pipefail
 binary=$1
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
-socket=quelix-picture-$$
+socket=$work/server
 cleanup() {
-    tmux -L "$socket" kill-server 2>/dev/null || true
+    tmux -S "$socket" kill-server 2>/dev/null || true
     rm -rf "$work"
 }
+trap cleanup EXIT
 fail() {
     echo "FAIL: $*" >&2
     exit 1
 }
-tm() { tmux -L "$socket" "$@"; }
+tm() { tmux -S "$socket" "$@"; }
 printf 'set -g remain-on-exit on\nset -g default-terminal tmux-256color\n' >"$work/tmux.conf"
 nodisplay="env -u DISPLAY -u WAYLAND_DISPLAY"
 
