@@ -5,9 +5,9 @@ set -euo pipefail
 binary=$1
 work=$(mktemp -d)
 cleanup() {
-    [ -n "${quelix:-}" ] && kill -TERM "$quelix" 2>/dev/null
-    [ -n "${terminal:-}" ] && kill "$terminal" 2>/dev/null
-    [ -n "${server:-}" ] && kill "$server" 2>/dev/null
+    for pid in "${quelix:-}" "${terminal:-}" "${server:-}"; do
+        [ -z "$pid" ] || kill "$pid" 2>/dev/null || true
+    done
     rm -rf "$work"
 }
 trap cleanup EXIT
