@@ -131,9 +131,8 @@ Host* makeHost(const PortOptions& port) {
     HostParts parts(std::move(console), std::move(keyboard), Audio(port.mute), port.snapshot,
                     std::move(recording));
     if (port.headless) {
-        static HeadlessHost host(
-            std::move(parts),
-            StatusLine(stderr, isatty(STDERR_FILENO) != 0, port.frames.value_or(0)));
+        static HeadlessHost host(std::move(parts), StatusLine(stderr, isatty(STDERR_FILENO) != 0,
+                                                              port.frames.value_or(0)));
         return &host;
     }
     if (terminalRun(port)) {
