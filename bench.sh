@@ -218,7 +218,32 @@ page() {
         "$(verdict "${p[0]} <= 2 * ${m[0]}")"
 }
 
-measurements=(drawing headlessMemory recorder runWindows windowRows silence page)
+# The figure drawn in tmux at 80 x 25 at its default pace: the bytes a second it sends and
+# the CPU of the program and of tmux, beside the desktop window's program and X server.
+terminal() {
+    echo "Running the figure in a terminal (about half a minute)" >&2
+    local bytes=() cpu=() first=() runs
+    for _ in 1 2 3; do
+        runs=$("$root/bench/terminal_runs.sh" 8 80 25 "$root/build/quelix" --seed 1)
+        echo "terminal $runs" >>"$details"
+        bytes+=("$(cut -d' ' -f1 <<<"$runs")")
+        cpu+=("$(awk '{ print $2 + $3 }' <<<"$runs")")
+        first+=("$(cut -d' ' -f4 <<<"$runs")")
+    done
+    local b c f m
+    read -r -a b <<<"$(stats lower "${bytes[@]}")"
+    read -r -a c <<<"$(stats lower "${cpu[@]}")"
+    read -r -a f <<<"$(stats lower "${first[@]}")"
+    read -r -a m <<<"$(windowStat quelix 6)"
+    row "terminal 80 x 25, KB a second sent" "$(cell %.1f "${b[@]}")" "" "" "< 100" \
+        "$(verdict "${b[0]} < 100")"
+    row "terminal, program + tmux CPU, %" "$(cell %.2f "${c[@]}")" "window $(cell %.2f "${m[@]}")" \
+        "$(ratio "${c[0]}" "${m[0]}")" "" ""
+    row "terminal, start to the first picture, ms" "$(cell %.0f "${f[@]}")" "" "" "< 1000" \
+        "$(verdict "${f[0]} < 1000")"
+}
+
+measurements=(drawing headlessMemory recorder runWindows windowRows silence page terminal)
 for measurement in "${measurements[@]}"; do
     "$measurement"
 done
@@ -233,7 +258,8 @@ the program built from 7270575 for headless runs); store limit, the same pixels 
 a list made beforehand; before, the program built from f755b24; qix, xscreensaver's hack at
 its defaults. The windows run at their default pace at scale 2 under Xvfb for 8 s after a
 second of start-up, CPU in % of one core (every thread's, from schedstat), memory VmHWM;
-the page runs at its default pace in Chromium (headless shell), all its processes counted.
+the page runs at its default pace in Chromium (headless shell), all its processes counted;
+the terminal is a private tmux of 80 x 25 in 256 colours, its bytes those the program wrote.
 EOF
 echo
 {

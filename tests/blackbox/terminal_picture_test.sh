@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The figure drawn in a terminal (tmux, 256 colours) when there is no display: it appears
-# at once, moves, matches chafa's rendering of the same frame, and leaves the terminal as
-# it found it; a key still shows the information screen as in every run without a window.
+# (how soon, bench.sh measures), moves, matches chafa's rendering of the same frame, and
+# leaves the terminal as it found it; a key still shows the information screen as in every
+# run without a window.
 set -euo pipefail
 binary=$1
 here=$(cd "$(dirname "$0")" && pwd)
@@ -9,6 +10,7 @@ work=$(mktemp -d)
 socket=$work/server
 cleanup() {
     tmux -S "$socket" kill-server 2>/dev/null || true
+    sleep 0.2  # the panes' shells end after their server
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -40,11 +42,8 @@ for size in "80 25" "160 50"; do
     read -r columns rows <<<"$size"
     name=p$columns
     start "$name" "$columns" "$rows" --seed 3 /L6 /M --snapshot "$work/$name.png"
-    began=$(date +%s.%N)
     wait_for "tm capture-pane -p -e -t $name >'$work/$name.first'; [ \$(lit '$work/$name.first') -gt 20 ]" ||
         fail "$size: no figure in the terminal"
-    elapsed=$(echo "$(date +%s.%N) - $began" | bc)
-    [ "$(echo "$elapsed < 1" | bc)" = 1 ] || fail "$size: the figure took $elapsed s to appear"
     [ "$(tm display -p -t "$name" '#{alternate_on} #{cursor_flag}')" = "1 0" ] ||
         fail "$size: not drawn on the alternate screen with the cursor hidden"
     sleep 0.5
@@ -76,10 +75,16 @@ for size in "80 25" "160 50"; do
     [ "$(echo "$share >= 0.9" | bc)" = 1 ] || fail "$size: only $share of the cells agree with chafa"
 done
 
-# A key ends the animation with the information screen, as a headless run shows it.
+# A key ends the animation with the information screen, as a headless run shows it; before
+# it, a resize is followed at once: the picture fills the larger terminal.
 start info 80 25 --seed 3
 wait_for "tm capture-pane -p -e -t info >'$work/info.first'; [ \$(lit '$work/info.first') -gt 20 ]" ||
     fail "no figure before the key"
+tm resize-window -t info -x 160 -y 50
+wait_for "tm capture-pane -p -e -t info | tail -n +30 >'$work/info.lower'; [ \$(lit '$work/info.lower') -gt 20 ]" ||
+    fail "the picture did not follow the resize"
+tm resize-window -t info -x 80 -y 25
+sleep 0.3
 tm send-keys -t info x
 wait_for "tm capture-pane -p -t info | grep -q SPACEBAR" || fail "no information screen after a key"
 tm capture-pane -p -e -N -t info >"$work/info.screen"
