@@ -138,8 +138,7 @@ runWindows() {
     fi
     local quelix="$root/build/quelix --scale 2 --seed 1"
     echo "Running the windows beside qix under Xvfb (about two minutes)" >&2
-    windowRuns=$(xvfb-run -a -s "-screen 0 1600x1200x24 -nolisten tcp" \
-        "$root/bench/window_runs.sh" 3 8 "$root/build/bench/quelix_map_time" \
+    windowRuns=$("$root/bench/window_runs.sh" 3 8 "$root/build/bench/quelix_map_time" \
         "quelix $quelix" "busy $quelix /L32 /M /V" "tones $quelix /N" "qix $qix -window")
     echo "$windowRuns" >>"$details"
     echo "Running the page in Chromium (about 40 seconds)" >&2

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Run by bench.sh inside xvfb-run: each program given, in turn, ROUNDS times. For each run,
+# Run by bench.sh: each program given, in turn, ROUNDS times, under a private Xvfb. For each run,
 # after a second for start-up, it reads from /proc the processor time of the program and of
 # the X server over SECONDS (every thread's, to the nanosecond from schedstat), then the
 # program's peak resident memory (VmHWM) and threads.
@@ -10,9 +10,9 @@ set -euo pipefail
 rounds=$1 seconds=$2 map_time=$3
 shift 3
 
-# xvfb-run starts the server and this script from the same shell.
-server=$(pgrep -P "$PPID" -x Xvfb)
-[ -n "$server" ] || { echo "window_runs.sh: no Xvfb beside this script" >&2; exit 1; }
+source "$(dirname "$0")/../tests/blackbox/support.sh"
+startXvfb 1600x1200x24
+server=$xvfbPid
 export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
 
 cpuNanoseconds() {

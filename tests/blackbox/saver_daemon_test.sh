@@ -10,14 +10,8 @@ command -v xscreensaver >/dev/null || {
     echo "xscreensaver is not installed"
     exit 77
 }
-work=$(mktemp -d)
+source "$(dirname "$0")/support.sh"
 chmod 755 "$work"  # the daemon runs as another user when this runs as root
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    rm -rf "$work"
-}
-trap cleanup EXIT
 fail() {
     echo "FAIL: $*" >&2
     echo "--- the saver's log:" >&2
@@ -29,12 +23,7 @@ DESTDIR="$work/installed" "$cmake" --install "$build" --prefix /usr >/dev/null
 hacks=$work/installed/usr/libexec/xscreensaver
 binary=$work/installed/usr/bin/quelix
 
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 2>"$work/xvfb.log" &
-pids+=($!)
-exec 3>&-
-timeout 10 sh -c "until [ -s '$work/display' ]; do sleep 0.02; done" || fail "Xvfb did not start"
-export DISPLAY=":$(cat "$work/display")"
+startXvfb 1024x768x24
 
 mkdir "$work/home"
 printf '%s\n' "mode: one" "selected: 0" "lock: False" "splash: False" "fade: False" \

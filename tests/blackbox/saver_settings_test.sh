@@ -4,12 +4,8 @@
 set -euo pipefail
 binary=$1
 settings=$2
-err=$(mktemp)
-trap 'rm -f "$err"' EXIT
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
+source "$(dirname "$0")/support.sh"
+err=$work/err
 xmllint --noout "$settings" || fail "$settings is not well-formed"
 value() {
     xmllint --xpath "string($1)" "$settings"

@@ -7,17 +7,7 @@
 set -euo pipefail
 binary=$1
 saver_window=$2
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
+source "$(dirname "$0")/support.sh"
 
 # Runs the program to its end and checks its status and its one line on stderr.
 expect_failure() {
@@ -33,12 +23,8 @@ expect_failure "no display" \
     "quelix: no X display: DISPLAY is not set; check DISPLAY, or use --headless to run without one" \
     env -u DISPLAY "$binary" --root
 
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp -noreset 2>"$work/xvfb.log" &
-pids+=($!)
-exec 3>&-
-timeout 10 sh -c "until [ -s '$work/display' ]; do sleep 0.02; done" || fail "Xvfb did not start"
-export DISPLAY=":$(cat "$work/display")" SDL_AUDIODRIVER=dummy
+startXvfb 1600x1200x24
+export SDL_AUDIODRIVER=dummy
 
 expect_failure "a window that does not exist" \
     "quelix: there is no window 0x7fffff on the X display $DISPLAY; give the id of an existing window" \

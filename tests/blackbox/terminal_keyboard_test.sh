@@ -4,38 +4,22 @@
 # Ctrl+Z and fg, and output that goes elsewhere than the terminal.
 set -euo pipefail
 binary=$1
-work=$(mktemp -d)
-socket=$work/server.0
-cleanup() {
-    tmux -S "$socket" kill-server 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/support.sh"
 fail() {
     echo "FAIL: $*" >&2; for p in $(pgrep -f "^$binary"); do grep -E "Sig|State" /proc/$p/status; done >&2
-    tmux -S "$socket" capture-pane -p -t t >&2 || true
+    term capture-pane -p -t t >&2 || true
     exit 1
 }
-printf 'set -g remain-on-exit on\n' >"$work/tmux.conf"
 
-# Ends the terminal's server and names a new one: a server just told to end may still
-# answer, and a session begun on it would end with it.
-servers=0
-freshServer() {
-    tmux -S "$socket" kill-server 2>/dev/null || true
-    socket=$work/server.$((servers += 1))
-}
 # Runs a command in a fresh terminal; it notes the settings before and after, and its status.
 start() {
-    freshServer
     rm -f "$work/before" "$work/after" "$work/status"
-    tmux -S "$socket" -f "$work/tmux.conf" new-session -d -s t -x 80 -y 25 \
-        "stty -g >'$work/before'; $1; echo \$? >'$work/status'; stty -g >'$work/after'; sleep 30"
+    startTerminal "stty -g >'$work/before'; $1; echo \$? >'$work/status'; stty -g >'$work/after'; sleep 30"
 }
 waitFor() {  # a file, or a text on the screen
     for _ in $(seq 300); do
         if [ "${2:-}" = screen ]; then
-            tmux -S "$socket" capture-pane -p -t t | grep -q "$1" && return 0
+            term capture-pane -p -t t | grep -q "$1" && return 0
         else
             [ -s "$1" ] && return 0
         fi
@@ -45,7 +29,7 @@ waitFor() {  # a file, or a text on the screen
 }
 cursorShown() {  # waits for the cursor to be shown (1) or hidden (0)
     for _ in $(seq 100); do
-        [ "$(tmux -S "$socket" display -p -t t '#{cursor_flag}')" = "$1" ] && return 0
+        [ "$(term display -p -t t '#{cursor_flag}')" = "$1" ] && return 0
         sleep 0.05
     done
     return 1
@@ -57,7 +41,7 @@ expectEnd() {  # the status, and the terminal as found
     cmp -s "$work/before" "$work/after" || fail "the terminal settings changed ($2)"
     cursorShown 1 || fail "the cursor is hidden ($2)"
 }
-keys() { tmux -S "$socket" send-keys -t t "$@"; }
+keys() { term send-keys -t t "$@"; }
 
 # Space freezes, a key resumes, a key ends the animation, a key ends the information screen.
 start "'$binary' --headless --snapshot '$work/keys.png' /L7 /M"
@@ -129,11 +113,10 @@ expectEnd 130 "Ctrl+C on the information screen"
 
 # A stop (SIGTSTP: Ctrl+Z is a key while the program reads the terminal) gives the
 # terminal back; fg takes it again and the wait goes on.
-freshServer
 rm -f "$work/before" "$work/after" "$work/status"
 printf '%s\n' "stty -g >'$work/before'; '$binary' '/?'; echo \$? >'$work/status'; stty -g >'$work/after'" \
     >"$work/wait.sh"
-tmux -S "$socket" -f "$work/tmux.conf" new-session -d -s t -x 80 -y 25 "bash --norc --noprofile -i"
+startTerminal "bash --norc --noprofile -i"
 keys "PS1='$ '; bash '$work/wait.sh'" Enter
 waitFor SPACEBAR screen
 kill -TSTP -- "-$(ps -o pgid= "$(pid)" | tr -d ' ')"  # the job, as the terminal's suspend key would

@@ -11,17 +11,7 @@
 set -euo pipefail
 binary=$1
 close_window=$2
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
+source "$(dirname "$0")/support.sh"
 
 # No display: one line on stderr, nothing on stdout, status 1. An empty runtime folder
 # keeps a Wayland session of the machine's own out of reach.
@@ -43,14 +33,8 @@ for driver in dummy offscreen; do
         fail "with SDL_VIDEODRIVER=$driver the run wrote: $(cat "$work/out" "$work/err")"
 done
 
-# Without -noreset the server starts anew when its last client leaves, and refuses the
-# next run's connection meanwhile.
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp -noreset 2>"$work/xvfb.log" &
-pids+=($!)
-exec 3>&-
-timeout 10 sh -c "until [ -s '$work/display' ]; do sleep 0.02; done" || fail "Xvfb did not start"
-export DISPLAY=":$(cat "$work/display")" SDL_VIDEODRIVER=x11 SDL_RENDER_DRIVER=software \
+startXvfb 1600x1200x24
+export SDL_VIDEODRIVER=x11 SDL_RENDER_DRIVER=software \
     SDL_AUDIODRIVER=dummy
 
 # Starts the program with the arguments and sets app and window.

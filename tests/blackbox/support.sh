@@ -1,0 +1,47 @@
+# Sourced by the black-box scripts after `set -euo pipefail`: a folder of their own ($work,
+# removed at exit), the processes they add to pids ended at exit, fail MESSAGE, and a
+# private X server (startXvfb) or terminal (startTerminal and term).
+work=$(mktemp -d)
+pids=()
+terminalSocket=
+endAll() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    [ -z "$terminalSocket" ] || tmux -S "$terminalSocket" kill-server 2>/dev/null || true
+    rm -rf "$work"
+}
+trap endAll EXIT
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# startXvfb SCREEN: a private X server of one screen of that size and depth, such as
+# 1600x1200x24, ended at exit. Exports its DISPLAY; its process is xvfbPid. Without
+# -noreset the server starts anew when its last client leaves, and refuses the next run's
+# connection meanwhile.
+startXvfb() {
+    rm -f "$work/display"
+    exec 3>"$work/display"
+    Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp -noreset 2>"$work/xvfb.log" &
+    xvfbPid=$!
+    pids+=("$xvfbPid")
+    exec 3>&-
+    timeout 10 sh -c "until [ -s '$work/display' ]; do sleep 0.02; done" ||
+        fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+    export DISPLAY=":$(cat "$work/display")"
+}
+
+# startTerminal COMMAND: a private tmux server with one terminal of 80 x 25, the session t,
+# running COMMAND and kept after it ends. Each call ends the last server and starts a new
+# one on a socket of its own: a server just told to end may still answer, and a session
+# begun on it would end with it. term ARGUMENTS: a tmux command to the server.
+terminals=0
+startTerminal() {
+    [ -z "$terminalSocket" ] || tmux -S "$terminalSocket" kill-server 2>/dev/null || true
+    terminalSocket=$work/tmux.$((terminals += 1))
+    printf 'set -g remain-on-exit on\n' >"$work/tmux.conf"
+    tmux -S "$terminalSocket" -f "$work/tmux.conf" new-session -d -s t -x 80 -y 25 "$1"
+}
+term() {
+    tmux -S "$terminalSocket" "$@"
+}
