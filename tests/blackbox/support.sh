@@ -1,12 +1,15 @@
 # Sourced by the black-box scripts after `set -euo pipefail`: a folder of their own ($work,
 # removed at exit), the processes they add to pids ended at exit, fail MESSAGE, and a
-# private X server (startXvfb) or terminal (startTerminal and term).
+# private X server (startXvfb) or terminal (startTerminal or newTerminalServer, and term).
 work=$(mktemp -d)
 pids=()
 terminalSocket=
 endAll() {
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    [ -z "$terminalSocket" ] || tmux -S "$terminalSocket" kill-server 2>/dev/null || true
+    if [ -n "$terminalSocket" ]; then
+        tmux -S "$terminalSocket" kill-server 2>/dev/null || true
+        sleep 0.2  # the panes' shells end after their server
+    fi
     rm -rf "$work"
 }
 trap endAll EXIT
@@ -31,16 +34,20 @@ startXvfb() {
     export DISPLAY=":$(cat "$work/display")"
 }
 
-# startTerminal COMMAND: a private tmux server with one terminal of 80 x 25, the session t,
-# running COMMAND and kept after it ends. Each call ends the last server and starts a new
-# one on a socket of its own: a server just told to end may still answer, and a session
-# begun on it would end with it. term ARGUMENTS: a tmux command to the server.
+# newTerminalServer: ends the last private tmux server, if any, and names a new one on a
+# socket of its own, which term ARGUMENTS speaks to: a server just told to end may still
+# answer, and a session begun on it would end with it.
 terminals=0
-startTerminal() {
+newTerminalServer() {
     [ -z "$terminalSocket" ] || tmux -S "$terminalSocket" kill-server 2>/dev/null || true
     terminalSocket=$work/tmux.$((terminals += 1))
-    printf 'set -g remain-on-exit on\n' >"$work/tmux.conf"
-    tmux -S "$terminalSocket" -f "$work/tmux.conf" new-session -d -s t -x 80 -y 25 "$1"
+}
+# startTerminal COMMAND: on a new server, one terminal of 80 x 25, the session t, running
+# COMMAND and kept after it ends.
+startTerminal() {
+    newTerminalServer
+    printf 'set -g remain-on-exit on\n' >"$work/terminal.conf"
+    term -f "$work/terminal.conf" new-session -d -s t -x 80 -y 25 "$1"
 }
 term() {
     tmux -S "$terminalSocket" "$@"

@@ -6,19 +6,8 @@
 set -euo pipefail
 binary=$1
 here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
-socket=$work/server
-cleanup() {
-    tmux -S "$socket" kill-server 2>/dev/null || true
-    sleep 0.2  # the panes' shells end after their server
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-tm() { tmux -S "$socket" "$@"; }
+source "$here/support.sh"
+newTerminalServer
 printf 'set -g remain-on-exit on\nset -g default-terminal tmux-256color\n' >"$work/tmux.conf"
 nodisplay="env -u DISPLAY -u WAYLAND_DISPLAY"
 
@@ -26,7 +15,7 @@ nodisplay="env -u DISPLAY -u WAYLAND_DISPLAY"
 start() {  # name columns rows arguments...
     local name=$1 columns=$2 rows=$3
     shift 3
-    tm -f "$work/tmux.conf" new-session -d -s "$name" -x "$columns" -y "$rows" \
+    term -f "$work/tmux.conf" new-session -d -s "$name" -x "$columns" -y "$rows" \
         "stty -g >'$work/$name.before'; $nodisplay '$binary' $*; echo \$? >'$work/$name.status'; stty -g >'$work/$name.after'; sleep 30"
 }
 lit() { python3 "$here/terminal_cells.py" --lit "$1"; }
@@ -42,22 +31,22 @@ for size in "80 25" "160 50"; do
     read -r columns rows <<<"$size"
     name=p$columns
     start "$name" "$columns" "$rows" --seed 3 /L6 /M --snapshot "$work/$name.png"
-    wait_for "tm capture-pane -p -e -t $name >'$work/$name.first'; [ \$(lit '$work/$name.first') -gt 20 ]" ||
+    wait_for "term capture-pane -p -e -t $name >'$work/$name.first'; [ \$(lit '$work/$name.first') -gt 20 ]" ||
         fail "$size: no figure in the terminal"
-    [ "$(tm display -p -t "$name" '#{alternate_on} #{cursor_flag}')" = "1 0" ] ||
+    [ "$(term display -p -t "$name" '#{alternate_on} #{cursor_flag}')" = "1 0" ] ||
         fail "$size: not drawn on the alternate screen with the cursor hidden"
     sleep 0.5
-    tm capture-pane -p -e -t "$name" >"$work/$name.later"
+    term capture-pane -p -e -t "$name" >"$work/$name.later"
     cmp -s "$work/$name.first" "$work/$name.later" && fail "$size: the figure does not move"
 
     # Frozen, the pane shows the frame that a terminating signal writes as the snapshot.
-    tm send-keys -t "$name" Space
+    term send-keys -t "$name" Space
     sleep 0.5
-    tm capture-pane -p -e -t "$name" >"$work/$name.frozen"
+    term capture-pane -p -e -t "$name" >"$work/$name.frozen"
     pkill -TERM -f "$binary --seed 3 /L6 /M --snapshot $work/$name.png"
     wait_for "[ -s '$work/$name.status' ]" || fail "$size: SIGTERM did not end the run"
     [ -s "$work/$name.png" ] || fail "$size: no snapshot"
-    [ "$(tm display -p -t "$name" '#{alternate_on} #{cursor_flag}')" = "0 1" ] ||
+    [ "$(term display -p -t "$name" '#{alternate_on} #{cursor_flag}')" = "0 1" ] ||
         fail "$size: the alternate screen or the hidden cursor was left behind"
     cmp -s "$work/$name.before" "$work/$name.after" || fail "$size: terminal settings not restored"
 
@@ -66,10 +55,10 @@ for size in "80 25" "160 50"; do
     [ "$width" -le "$columns" ] || width=$columns
     left=$(( (columns - width) / 2 ))
     # One row more: the line end after the last row scrolls the pane.
-    tm new-session -d -s "c$name" -x "$columns" -y $((rows + 1)) \
+    term new-session -d -s "c$name" -x "$columns" -y $((rows + 1)) \
         "chafa -f symbols -c 256 --symbols block+space --stretch -s ${width}x$rows '$work/$name.png'; sleep 30"
     sleep 1
-    tm capture-pane -p -e -t "c$name" >"$work/$name.chafa"
+    term capture-pane -p -e -t "c$name" >"$work/$name.chafa"
     share=$(python3 "$here/terminal_cells.py" "$work/$name.frozen" "$work/$name.chafa" "$left" "$width" "$rows")
     echo "$size: $share of the picture's cells agree with chafa's rendering of the snapshot"
     [ "$(echo "$share >= 0.9" | bc)" = 1 ] || fail "$size: only $share of the cells agree with chafa"
@@ -78,36 +67,36 @@ done
 # A key ends the animation with the information screen, as a headless run shows it; before
 # it, a resize is followed at once: the picture fills the larger terminal.
 start info 80 25 --seed 3
-wait_for "tm capture-pane -p -e -t info >'$work/info.first'; [ \$(lit '$work/info.first') -gt 20 ]" ||
+wait_for "term capture-pane -p -e -t info >'$work/info.first'; [ \$(lit '$work/info.first') -gt 20 ]" ||
     fail "no figure before the key"
-tm resize-window -t info -x 160 -y 50
-wait_for "tm capture-pane -p -e -t info | tail -n +30 >'$work/info.lower'; [ \$(lit '$work/info.lower') -gt 20 ]" ||
+term resize-window -t info -x 160 -y 50
+wait_for "term capture-pane -p -e -t info | tail -n +30 >'$work/info.lower'; [ \$(lit '$work/info.lower') -gt 20 ]" ||
     fail "the picture did not follow the resize"
-tm resize-window -t info -x 80 -y 25
+term resize-window -t info -x 80 -y 25
 sleep 0.3
-tm send-keys -t info x
-wait_for "tm capture-pane -p -t info | grep -q SPACEBAR" || fail "no information screen after a key"
-tm capture-pane -p -e -N -t info >"$work/info.screen"
-tm -f "$work/tmux.conf" new-session -d -s headless -x 80 -y 25 \
+term send-keys -t info x
+wait_for "term capture-pane -p -t info | grep -q SPACEBAR" || fail "no information screen after a key"
+term capture-pane -p -e -N -t info >"$work/info.screen"
+term -f "$work/tmux.conf" new-session -d -s headless -x 80 -y 25 \
     "'$binary' --headless --seed 3; sleep 30"
 sleep 0.5
-tm send-keys -t headless x
-wait_for "tm capture-pane -p -t headless | grep -q SPACEBAR" || fail "no information screen headless"
-tm capture-pane -p -e -N -t headless >"$work/headless.screen"
+term send-keys -t headless x
+wait_for "term capture-pane -p -t headless | grep -q SPACEBAR" || fail "no information screen headless"
+term capture-pane -p -e -N -t headless >"$work/headless.screen"
 cmp -s "$work/info.screen" "$work/headless.screen" ||
     fail "the information screen differs from a headless run's: $(diff "$work/info.screen" "$work/headless.screen" | head -5)"
-tm send-keys -t info x
+term send-keys -t info x
 wait_for "[ -s '$work/info.status' ]" || fail "a second key did not end the program"
 [ "$(cat "$work/info.status")" = 0 ] || fail "the run ended with status $(cat "$work/info.status")"
 cmp -s "$work/info.before" "$work/info.after" || fail "terminal settings not restored after the keys"
 
 # A long headless run of a set length on a terminal: a status line on standard error while
 # it renders, gone when the information screen comes.
-tm -f "$work/tmux.conf" new-session -d -s status -x 100 -y 25 \
+term -f "$work/tmux.conf" new-session -d -s status -x 100 -y 25 \
     "'$binary' --headless --seed 2 --frames 3000000 --snapshot '$work/status.png' </dev/null; sleep 30"
-wait_for "tm capture-pane -p -t status | grep -Eq '^quelix: frame [0-9]+ of 3000000, [0-9]+ frames/s, [0-9.]+ s left'" ||
-    fail "no status line during a long headless run: $(tm capture-pane -p -t status | head -3)"
-wait_for "tm capture-pane -p -t status | grep -q SPACEBAR" || wait_for "tm capture-pane -p -t status | grep -q SPACEBAR" ||
+wait_for "term capture-pane -p -t status | grep -Eq '^quelix: frame [0-9]+ of 3000000, [0-9]+ frames/s, [0-9.]+ s left'" ||
+    fail "no status line during a long headless run: $(term capture-pane -p -t status | head -3)"
+wait_for "term capture-pane -p -t status | grep -q SPACEBAR" || wait_for "term capture-pane -p -t status | grep -q SPACEBAR" ||
     fail "the long run did not end"
-tm capture-pane -p -t status | grep -q 'quelix: frame' && fail "the status line stayed after the end"
+term capture-pane -p -t status | grep -q 'quelix: frame' && fail "the status line stayed after the end"
 echo "terminal picture test passed"

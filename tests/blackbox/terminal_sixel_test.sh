@@ -3,26 +3,9 @@
 # terminal is asked what it draws, and the picture on screen has the snapshot's colours.
 set -euo pipefail
 binary=$1
-work=$(mktemp -d)
-cleanup() {
-    for pid in "${quelix:-}" "${terminal:-}" "${server:-}"; do
-        [ -z "$pid" ] || kill "$pid" 2>/dev/null || true
-    done
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
+source "$(dirname "$0")/support.sh"
 command -v xterm >/dev/null || { echo "xterm is not installed"; exit 77; }
-
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-server=$!
-exec 3>&-
-timeout 10 sh -c "until [ -s '$work/display' ]; do sleep 0.02; done" || fail "Xvfb did not start"
-export DISPLAY=:$(cat "$work/display")
+startXvfb 1024x768x24
 
 # The program finds no display of its own (DISPLAY unset), so it draws in the terminal.
 # Cells of 10 x 20 pixels give the picture 64 x 24 cells, 640 x 480 pixels: drawn unscaled.
@@ -30,6 +13,7 @@ xterm -ti vt340 -xrm 'XTerm*decTerminalID: vt340' -xrm 'XTerm*numColorRegisters:
     -bg black -fg white -fn 10x20 -geometry 80x24+0+0 \
     -e sh -c "echo \$\$ >'$work/pid'; exec env -u DISPLAY '$binary' --seed 3 /L6 /M --snapshot '$work/snapshot.png'" &
 terminal=$!
+pids+=("$terminal")  # at its end the program in it has its terminal hung up
 timeout 10 sh -c "until [ -s '$work/pid' ]; do sleep 0.05; done" || fail "xterm did not start"
 quelix=$(cat "$work/pid")
 window=$(timeout 10 xdotool search --sync --onlyvisible --pid "$terminal" | head -1)
@@ -39,7 +23,6 @@ sleep 1
 import -window "$window" PNG24:"$work/shot.png"
 kill -TERM "$quelix"
 timeout 10 sh -c "while kill -0 $quelix 2>/dev/null; do sleep 0.05; done" || fail "SIGTERM did not end it"
-quelix=
 [ -s "$work/snapshot.png" ] || fail "no snapshot"
 
 # Colours with their pixel counts, as R G B count; black and the terminal's white left out.
