@@ -8,16 +8,15 @@
 set -euo pipefail
 seconds=$1 columns=$2 rows=$3 quelix=$4
 shift 4
-work=$(mktemp -d)
-socket=$work/server
-trap 'tmux -S "$socket" kill-server 2>/dev/null; rm -rf "$work"' EXIT
+source "$(dirname "$0")/../tests/blackbox/support.sh"
+newTerminalServer
 printf 'set -g default-terminal tmux-256color\n' >"$work/tmux.conf"
 started=$(date +%s%N)
-tmux -S "$socket" -f "$work/tmux.conf" new-session -d -s b -x "$columns" -y "$rows" \
+term -f "$work/tmux.conf" new-session -d -s b -x "$columns" -y "$rows" \
     "echo \$\$ >'$work/pid'; exec env -u DISPLAY -u WAYLAND_DISPLAY '$quelix' --mute $*"
 timeout 10 sh -c "until [ -s '$work/pid' ]; do sleep 0.02; done"
 pid=$(cat "$work/pid")
-server=$(tmux -S "$socket" display -p '#{pid}')
+server=$(term display -p '#{pid}')
 ticks=$(getconf CLK_TCK)
 cpuTicks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 written() { awk '$1 == "wchar:" {print $2}' "/proc/$1/io"; }
