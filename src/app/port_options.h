@@ -32,9 +32,7 @@ struct PortOptions {
     std::vector<std::string> programArguments;
 };
 
-// One option of the port: a row of the table that parsing, --help and the tests that hold
-// the completion and the manual to it all read.
-// A row of the table that parsing, --help and the tests holding the completion and the
+// One option of the port: a row of the table that parsing, --help and the tests holding the completion and the
 // manual to it all read. Every row names its option, its reader and its help; the rest
 // may be left out.
 struct PortOption {
