@@ -32,9 +32,9 @@ struct PortOptions {
     std::vector<std::string> programArguments;
 };
 
-// One option of the port: a row of the table that parsing, --help and the tests holding the completion and the
-// manual to it all read. Every row names its option, its reader and its help; the rest
-// may be left out.
+// One option of the port: a row of the table that parsing, --help and the tests holding the
+// completion and the manual to it all read. Every row names its option, its reader and its help;
+// the rest may be left out.
 struct PortOption {
     std::string_view group = {};      // the heading --help lists it under; empty: none
     std::string_view name;            // "--seed"
