@@ -23,3 +23,10 @@ for size in 48 128 256; do
         PNG24:"$root/data/icons/$size/quelix.png"
 done
 echo "made data/icons" >&2
+# The page's icons for a phone's home screen, from the same middle of the picture.
+for size in 192 512; do
+    convert "$gallery/shifting.png" -gravity center -crop 360x360+0+0 +repage \
+        -filter box -resize "${size}x$size" -strip -define png:exclude-chunks=date,time \
+        PNG24:"$root/web/icon-$size.png"
+done
+echo "made web/icon-192.png and web/icon-512.png" >&2

@@ -6,11 +6,13 @@
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "hosts/web/web_audio.h"
+#include "hosts/web/web_recording.h"
 #include "parts/keys/web_keys.h"
 #include "parts/picture/screen_image.h"
 #include "parts/record/indexed_png.h"
@@ -18,6 +20,7 @@
 #include "platform/display.h"
 #include "platform/keyboard.h"
 #include "platform/program_end.h"
+#include "platform/random.h"
 
 namespace {
 
@@ -30,14 +33,18 @@ EM_JS(void, showScreen, (const std::uint8_t* rgba, bool graphics),
       { quelixPage.show(HEAPU8.subarray(rgba, rgba + 640 * 480 * 4), graphics); });
 EM_JS(void, keepSnapshot, (const std::uint8_t* png, std::size_t length),
       { quelixPage.keepSnapshot(HEAPU8.slice(png, png + length)); });
+EM_JS(void, keepAnimation, (const std::uint8_t* gif, std::size_t length, bool cutShort),
+      { quelixPage.keepAnimation(HEAPU8.slice(gif, gif + length), cutShort); });
+EM_JS(void, announceStart, (std::uint32_t seed), { quelixPage.started(seed >>> 0); });
+EM_JS(void, showFrozen, (bool frozen), { quelixPage.frozen(frozen); });
+// What a call from the page asked for, copied out before the call returns.
+EM_JS(void, handOver, (const std::uint8_t* bytes, std::size_t length),
+      { quelixPage.handed = HEAPU8.slice(bytes, bytes + length); });
 // Compresses in the zlib format with the browser's own compressor; the result is in
 // memory from malloc, its length at `length`.
 EM_ASYNC_JS(std::uint8_t*, browserDeflate,
             (const std::uint8_t* data, std::size_t size, std::size_t* length), {
-                const stream = new Blob([HEAPU8.slice(data, data + size)])
-                                   .stream()
-                                   .pipeThrough(new CompressionStream('deflate'));
-                const bytes = new Uint8Array(await new Response(stream).arrayBuffer());
+                const bytes = await quelixPage.deflate(HEAPU8.slice(data, data + size));
                 const copy = _malloc(bytes.length);
                 HEAPU8.set(bytes, copy);
                 HEAPU32[length >> 2] = bytes.length;
@@ -48,11 +55,24 @@ double now() {
     return wallClock().now();
 }
 
+// The graphics screen as the snapshot holds it, its rows not yet compressed: the page's
+// compressor works while the run goes on.
+struct Picture {
+    std::vector<std::uint8_t> rows = pngScanlines();
+    PaletteTable colors = palette();
+    TextChunks text = runDescription();
+
+    std::vector<std::uint8_t> png(std::span<const std::uint8_t> compressedRows) const {
+        return indexedPng(compressedRows, colors, text);
+    }
+};
+
 class WebHost : public Host {
   public:
     explicit WebHost(bool muted) : audio_(muted) {}
 
     void sleepUntil(double deadline) override;
+    void graphicsEntered() override;
     void graphicsLeaving() override;
     void textChanged(const TextChange&) override { ++textVersion_; }
     void pollInput() override;
@@ -66,11 +86,15 @@ class WebHost : public Host {
     // False for a key that gives nothing, which the page then leaves to the browser.
     bool keyPressed(std::string_view key, bool ctrl, bool alt);
     const float* renderAudio() { return audio_.renderBlock(now()); }
+    void setMuted(bool muted) { audio_.setMuted(muted); }
+    std::vector<std::uint8_t> animationSoFar() { return recording_.soFar(); }
+    bool animationCutShort() const { return recording_.cutShort(); }
 
   private:
     void yieldFor(double seconds);
 
     WebAudio audio_;
+    WebRecording recording_;
     ScreenImage image_;
     std::vector<std::uint8_t> rgba_ = std::vector<std::uint8_t>(pixelCount * 4);
     std::uint64_t textVersion_ = 0;
@@ -94,23 +118,39 @@ void WebHost::sleepUntil(double deadline) {
 }
 
 void WebHost::pollInput() {
+    recording_.pollInput();
     if (now() - lastYield_ >= longestBusySeconds)
         yieldFor(0);
 }
 
+// On the graphics screen the wait is a freeze, which the page shows on its control.
 bool WebHost::awaitKey() {
+    const bool frozen = inGraphicsMode();
+    if (frozen)
+        showFrozen(true);
     keyPushed_ = false;
     while (!keyPushed_ && !endRequested())
         yieldFor(keyWaitMilliseconds / 1000.0);
+    if (frozen)
+        showFrozen(false);
     return true;
 }
 
-// The picture is made as the screen is left, so the page can hand it out at any time.
+// The seed is known by now: the page puts it into its address.
+void WebHost::graphicsEntered() {
+    recording_.graphicsEntered();
+    announceStart(randomSeed());
+}
+
+// The picture and the recording are closed as the screen is left, so the page can hand them
+// out after the run.
 void WebHost::graphicsLeaving() {
-    const std::vector<std::uint8_t> rows = pngScanlines();
+    const std::vector<std::uint8_t> gif = recording_.graphicsLeaving();
+    keepAnimation(gif.data(), gif.size(), recording_.cutShort());
+    const Picture picture;
     std::size_t length = 0;
-    std::uint8_t* compressed = browserDeflate(rows.data(), rows.size(), &length);
-    const std::vector<std::uint8_t> png = indexedPng({compressed, length}, runDescription());
+    std::uint8_t* compressed = browserDeflate(picture.rows.data(), picture.rows.size(), &length);
+    const std::vector<std::uint8_t> png = picture.png({compressed, length});
     std::free(compressed);
     keepSnapshot(png.data(), png.size());
 }
@@ -146,6 +186,7 @@ bool WebHost::keyPressed(std::string_view key, bool ctrl, bool alt) {
 }
 
 char keyName[32];
+std::optional<Picture> requestedPicture;
 
 }  // namespace
 
@@ -178,5 +219,35 @@ EMSCRIPTEN_KEEPALIVE int quelixKeyDown(int length, int ctrl, int alt) {
 
 EMSCRIPTEN_KEEPALIVE const float* quelixRenderAudio() {
     return activeWebHost->renderAudio();
+}
+
+EMSCRIPTEN_KEEPALIVE void quelixSetMuted(int muted) {
+    activeWebHost->setMuted(muted != 0);
+}
+
+// The screen now, in two steps around the page's compressor: its rows are handed over,
+// then the PNG made of them once compressed. Nothing is handed over off the graphics screen.
+EMSCRIPTEN_KEEPALIVE void quelixPictureRows() {
+    if (!inGraphicsMode()) {
+        requestedPicture.reset();
+        handOver(nullptr, 0);
+        return;
+    }
+    requestedPicture.emplace();
+    handOver(requestedPicture->rows.data(), requestedPicture->rows.size());
+}
+
+EMSCRIPTEN_KEEPALIVE void quelixPicturePng(const std::uint8_t* compressedRows, std::size_t length) {
+    const std::vector<std::uint8_t> png = requestedPicture
+                                              ? requestedPicture->png({compressedRows, length})
+                                              : std::vector<std::uint8_t>{};
+    handOver(png.data(), png.size());
+}
+
+// The run so far as --record would write it; 1 when a long run's recording ended early.
+EMSCRIPTEN_KEEPALIVE int quelixAnimation() {
+    const std::vector<std::uint8_t> gif = activeWebHost->animationSoFar();
+    handOver(gif.data(), gif.size());
+    return activeWebHost->animationCutShort() ? 1 : 0;
 }
 }

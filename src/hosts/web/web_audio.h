@@ -16,6 +16,9 @@ class WebAudio {
 
     explicit WebAudio(bool muted);
 
+    // The page's sound control: while muted, tones are not heard.
+    void setMuted(bool muted) { muted_ = muted; }
+
     void toneScheduled(const Tone& tone);
     void tonesCut(double at);
 

@@ -5,18 +5,6 @@
 #include "platform/pace.h"
 #include "platform/program_end.h"
 
-namespace {
-
-// The snapshot's text chunks, one "key: value" line each.
-std::string recipe() {
-    std::string text;
-    for (const auto& [key, value] : runDescription())
-        text.append(key).append(": ").append(value).append("\n");
-    return text;
-}
-
-}  // namespace
-
 std::optional<std::string> recordingRefusal(const std::string& path) {
     return outputRefusal("the recording", path);
 }
@@ -48,8 +36,8 @@ void RecordingWriter::pollInput() {
 void RecordingWriter::graphicsLeaving() {
     if (!recorder_)
         return;
-    std::string error = recorder_->finish(framebuffer(), palette(), emulatedSeconds(), recipe(),
-                                          takeRecorderArea());
+    std::string error = recorder_->finish(framebuffer(), palette(), emulatedSeconds(),
+                                          recipeText(runDescription()), takeRecorderArea());
     if (error.empty())
         error = file_->commit();
     if (!error.empty())

@@ -51,7 +51,8 @@ Bytes pngScanlines() {
     return rows;
 }
 
-Bytes indexedPng(std::span<const std::uint8_t> compressedScanlines, const TextChunks& text) {
+Bytes indexedPng(std::span<const std::uint8_t> compressedScanlines, const PaletteTable& colors,
+                 const TextChunks& text) {
     Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     Bytes header;
     putBigEndian(header, screenWidth);
@@ -62,7 +63,7 @@ Bytes indexedPng(std::span<const std::uint8_t> compressedScanlines, const TextCh
 
     Bytes palette;
     for (int a = 0; a < attributeCount; ++a) {
-        const Rgb8 c = rgb8(paletteEntry(a));
+        const Rgb8 c = rgb8(colors[a]);
         palette.insert(palette.end(), {c.red, c.green, c.blue});
     }
     putChunk(png, "PLTE", palette);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "parts/record/run_description.h"
+#include "platform/display.h"
 
 // The snapshot's indexed PNG for a host whose compressor lives outside this code (the
 // browser's): the graphics screen's rows as PNG stores them, and the file around those rows
@@ -13,6 +14,6 @@
 // Each row of attributes after its filter byte (0, none).
 std::vector<std::uint8_t> pngScanlines();
 
-// A 640 x 480, 8-bit indexed PNG: the 16 current colours, the text chunks, then the rows.
+// A 640 x 480, 8-bit indexed PNG: the 16 colours, the text chunks, then the rows.
 std::vector<std::uint8_t> indexedPng(std::span<const std::uint8_t> compressedScanlines,
-                                     const TextChunks& text);
+                                     const PaletteTable& colors, const TextChunks& text);

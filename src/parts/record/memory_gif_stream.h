@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "parts/record/gif_lzw.h"
@@ -23,6 +24,8 @@ class MemoryGifStream : public GifStream {
     // Drops what was written after the first `size` bytes, between pictures, so that a
     // recording can be closed for a copy and then go on.
     void truncate(std::size_t size) { bytes_.resize(size); }
+    // The bytes, leaving the stream empty.
+    std::vector<std::uint8_t> takeBytes() { return std::exchange(bytes_, {}); }
 
   private:
     void putWord(int value);

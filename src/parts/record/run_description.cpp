@@ -31,3 +31,10 @@ TextChunks runDescription() {
             {"Frames", std::to_string(framesRun())},
             {"Command tail", latin1(commandTail())}};
 }
+
+std::string recipeText(const TextChunks& chunks) {
+    std::string text;
+    for (const auto& [key, value] : chunks)
+        text.append(key).append(": ").append(value).append("\n");
+    return text;
+}

@@ -1,0 +1,59 @@
+#include "hosts/web/web_recording.h"
+
+#include <utility>
+
+#include "parts/record/run_description.h"
+#include "platform/display.h"
+#include "platform/pace.h"
+
+namespace {
+
+// About 10 minutes of the default figure, 4 of the busiest; the page's memory stays modest.
+constexpr std::size_t longestRecordingBytes = std::size_t{48} << 20;
+
+}  // namespace
+
+void WebRecording::graphicsEntered() {
+    recorder_.emplace(stream_);
+    closed_.clear();
+    cutShort_ = false;
+    pollInput();
+}
+
+// The memory stream cannot fail, so the recorder's messages are always empty.
+void WebRecording::pollInput() {
+    if (!recorder_)
+        return;
+    recorder_->sample(framebuffer(), palette(), emulatedSeconds());
+    if (stream_.bytes().size() >= longestRecordingBytes) {
+        cutShort_ = true;
+        finish();
+    }
+}
+
+std::vector<std::uint8_t> WebRecording::graphicsLeaving() {
+    if (recorder_)
+        finish();
+    return std::move(closed_);
+}
+
+void WebRecording::finish() {
+    recorder_->finish(framebuffer(), palette(), emulatedSeconds(), recipeText(runDescription()));
+    closed_ = stream_.takeBytes();
+    recorder_.reset();
+}
+
+// A copy of the recorder closes the file for the copy taken; the stream is then cut back to
+// where the recording goes on, between two pictures.
+std::vector<std::uint8_t> WebRecording::soFar() {
+    if (recorder_)
+        pollInput();
+    if (!recorder_)
+        return closed_;
+    const std::size_t goesOnFrom = stream_.bytes().size();
+    GifRecorder closing = *recorder_;
+    closing.finish(framebuffer(), palette(), emulatedSeconds(), recipeText(runDescription()));
+    std::vector<std::uint8_t> bytes = stream_.bytes();
+    stream_.truncate(goesOnFrom);
+    return bytes;
+}
