@@ -17,8 +17,8 @@ document.getElementById('stage').addEventListener('click', () => {
 freezeButton.addEventListener('click', () => pressKey(' '));
 endButton.addEventListener('click', () => pressKey('Escape'));
 
-function showFrozen(frozen) {
-  freezeButton.setAttribute('aria-pressed', String(frozen));
+function markFrozen(frozen) {
+  freezeButton.setAttribute('aria-pressed', String(Boolean(frozen)));
 }
 
 function controlsReady() {
@@ -33,7 +33,7 @@ function controlsStarted() {
 function controlsEnded() {
   freezeButton.disabled = true;
   endButton.disabled = true;
-  showFrozen(false);
+  markFrozen(false);
   document.getElementById('again').focus();
 }
 

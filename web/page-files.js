@@ -16,14 +16,14 @@ function enableSaving() {
   saveAnimationButton.disabled = false;
 }
 
-function keepSnapshot(png) {
+function keepPicture(png) {
   lastSnapshot = png;
   onGraphicsScreen = false;
 }
 
-function keepAnimation(gif, cutShort) {
+function keepRecording(gif, cutShort) {
   lastAnimation = gif;
-  animationCutShort = cutShort;
+  animationCutShort = Boolean(cutShort);
 }
 
 // quelix-seed5-L6MV.png: the seed and the switches' letters and digits.

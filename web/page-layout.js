@@ -9,6 +9,21 @@ const pageControls = document.getElementById('controls');
 // The narrowest the column beside the picture gets.
 const shortestPanel = 240;
 
+// Whether a length in device pixels is one the layout holds exactly, in its 1/64 of a CSS
+// pixel: a picture or a margin a little off would map some device pixels to a neighbour.
+function exactOnDevice(device, ratio) {
+  const units = device * 64 / ratio;
+  return Math.abs(units - Math.round(units)) < 1e-6;
+}
+
+// The largest length up to `device` that the layout holds exactly; `device` when none is near.
+function largestExact(device, ratio) {
+  for (let n = device; n > 0 && n > device - 256; --n) {
+    if (exactOnDevice(n, ratio)) return n;
+  }
+  return device;
+}
+
 // The largest 4:3 size in whole device pixels that fits: a whole multiple of 640 × 480 when
 // that loses almost nothing (every pixel then the same size), else the largest there is.
 function pictureSize(width, height, ratio) {
@@ -16,7 +31,13 @@ function pictureSize(width, height, ratio) {
   const deviceHeight = Math.floor(height * ratio);
   const largest = Math.max(1, Math.floor(Math.min(deviceWidth / 4, deviceHeight / 3)));
   const whole = Math.floor(Math.min(deviceWidth / 640, deviceHeight / 480));
-  const unit = whole >= 1 && whole * 160 >= 0.95 * largest ? whole * 160 : largest;
+  let unit = whole >= 1 && whole * 160 >= 0.95 * largest ? whole * 160 : largest;
+  for (let u = unit; u > 0 && u > unit - 256; --u) {
+    if (exactOnDevice(4 * u, ratio) && exactOnDevice(3 * u, ratio)) {
+      unit = u;
+      break;
+    }
+  }
   return {deviceWidth: unit * 4, deviceHeight: unit * 3};
 }
 
@@ -41,8 +62,9 @@ function fitPicture() {
   pageStage.style.height = stageHeight + 'px';
   pageCanvas.style.width = cssWidth + 'px';
   pageCanvas.style.height = cssHeight + 'px';
-  const left = Math.floor((stageWidth * ratio - picture.deviceWidth) / 2) / ratio;
-  const top = Math.floor((stageHeight * ratio - picture.deviceHeight) / 2) / ratio;
+  const margin = space => largestExact(Math.floor(space / 2), ratio) / ratio;
+  const left = margin(stageWidth * ratio - picture.deviceWidth);
+  const top = margin(stageHeight * ratio - picture.deviceHeight);
   pageCanvas.style.marginLeft = left + 'px';
   pageCanvas.style.marginTop = top + 'px';
 }

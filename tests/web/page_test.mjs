@@ -1,16 +1,11 @@
 // The page in a real browser, against the desktop build run headless.
 // Environment: QUELIX_BINARY (the desktop build), QUELIX_SITE (the built page's folder).
 import assert from 'node:assert/strict';
-import {execFileSync} from 'node:child_process';
-import {mkdtempSync, readFileSync, rmSync} from 'node:fs';
-import {tmpdir} from 'node:os';
-import {join} from 'node:path';
 import {after, before, test} from 'node:test';
-import {decode} from 'fast-png';
 import {launchBrowser, serve} from './browser.mjs';
+import {assertSamePicture, closePage, desktopOutput, firstFrame, openPage, readPng, site, waitFor,
+        webSnapshot} from './page_support.mjs';
 
-const binary = process.env.QUELIX_BINARY;
-const site = process.env.QUELIX_SITE;
 let server;
 let origin;
 let browser;
@@ -25,45 +20,7 @@ after(async () => {
   server?.kill();
 });
 
-// Opens the page with the address's settings; every console error or page error fails
-// the test that made it.
-async function openPage(query, beforeLoad = () => {}) {
-  const page = await browser.newPage();
-  await page.evaluateOnNewDocument(beforeLoad);
-  await page.setViewport({width: 800, height: 640});
-  page.problems = [];
-  page.on('console', m => m.type() === 'error' && page.problems.push(m.text()));
-  page.on('pageerror', e => page.problems.push(e.message));
-  await page.goto(`${origin}/index.html?${query}`);
-  return page;
-}
-
-async function closePage(page) {
-  assert.deepEqual(page.problems, [], 'the browser console stays free of errors');
-  await page.close();
-}
-
-const waitFor = (page, condition) => page.waitForFunction(condition, {timeout: 20000});
-
-async function webSnapshot(page) {
-  await waitFor(page, () => window.quelix.snapshot() !== null);
-  return Buffer.from(await page.evaluate(() => Array.from(window.quelix.snapshot())));
-}
-
-// The desktop build's snapshot, written into a folder of its own that is removed after.
-function desktopSnapshot(args) {
-  const folder = mkdtempSync(join(tmpdir(), 'quelix-web-'));
-  try {
-    const file = join(folder, 'desktop.png');
-    execFileSync(binary, ['--headless', '--snapshot', file, ...args], {stdio: ['ignore', 'ignore', 'pipe']});
-    return readFileSync(file);
-  } finally {
-    rmSync(folder, {recursive: true, force: true});
-  }
-}
-
-// A PNG as its reader sees it, every chunk's CRC checked.
-const readPng = bytes => decode(bytes, {checkCrc: true});
+const open = (query, options) => openPage(browser, `${origin}/index.html?${query}`, options);
 
 // The canvas's colours, each with its count of pixels.
 async function canvasColours(page) {
@@ -85,13 +42,10 @@ test('the last graphics screen is the desktop snapshot, pixel for pixel', async 
     {switches: '/C12/L3', seed: 4294967295, frames: 1},
   ];
   for (const c of cases) {
-    const page = await openPage(new URLSearchParams({...c, speed: 'max'}).toString());
+    const page = await open(new URLSearchParams({...c, speed: 'max'}).toString());
     const web = readPng(await webSnapshot(page));
-    const desktop = readPng(desktopSnapshot(['--seed', `${c.seed}`, '--frames', `${c.frames}`, c.switches]));
-    const label = JSON.stringify(c);
-    for (const field of ['width', 'height', 'depth', 'channels', 'palette', 'text'])
-      assert.deepEqual(web[field], desktop[field], `${label}: ${field}`);
-    assert.ok(Buffer.from(web.data).equals(Buffer.from(desktop.data)), `${label}: the pixels differ`);
+    const desktop = readPng(desktopOutput('--snapshot', ['--seed', `${c.seed}`, '--frames', `${c.frames}`, c.switches]));
+    assertSamePicture(web, desktop, JSON.stringify(c));
     await closePage(page);
   }
 });
@@ -100,8 +54,8 @@ test('the last graphics screen is the desktop snapshot, pixel for pixel', async 
 const titleColours = ['255,85,85', '0,170,0', '85,85,255'];
 
 test('a key ends the animation; the information screen shows in its colours; a key ends the run', async () => {
-  const page = await openPage('seed=5');
-  await waitFor(page, () => window.quelix.firstFrameMs !== null);
+  const page = await open('seed=5');
+  await firstFrame(page);
   await page.keyboard.press('x');
   await webSnapshot(page);
   assert.equal(await page.$eval('#save', e => e.disabled), false, '"Save picture" offers the snapshot');
@@ -116,12 +70,13 @@ test('a key ends the animation; the information screen shows in its colours; a k
   await page.keyboard.press('Enter');
   await waitFor(page, () => window.quelix.status !== null);
   assert.equal(await page.evaluate(() => window.quelix.status), 0);
-  assert.equal(await page.$eval('#ended', e => e.hidden), false, 'the "run again" control shows');
+  assert.equal(await page.$eval('#end', e => e.disabled), true, 'nothing is left to end');
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'again', '"Run again" is next');
   await closePage(page);
 });
 
 test('the address\'s switches take effect: a bad one shows the error report', async () => {
-  const page = await openPage('switches=/L40000');
+  const page = await open('switches=/L40000');
   await waitFor(page, () => window.quelix.status !== null);
   assert.equal(await page.evaluate(() => window.quelix.status), 2);
   assert.equal(await page.evaluate(() => window.quelix.snapshot()), null, 'the graphics screen was never shown');
@@ -132,7 +87,7 @@ test('the address\'s switches take effect: a bad one shows the error report', as
 });
 
 test('an address\'s bad option is reported as text, as on the command line', async () => {
-  const page = await openPage(new URLSearchParams({seed: '<b id="injected">1</b>'}).toString());
+  const page = await open(new URLSearchParams({seed: '<b id="injected">1</b>'}).toString());
   await waitFor(page, () => window.quelix.status !== null);
   assert.equal(await page.evaluate(() => window.quelix.status), 2);
   assert.match(await page.$eval('#message', e => e.textContent), /^quelix: --seed expects .*/);
@@ -141,7 +96,7 @@ test('an address\'s bad option is reported as text, as on the command line', asy
 });
 
 test('a browser without WebAssembly gets one clear sentence', async () => {
-  const page = await openPage('', () => delete window.WebAssembly);
+  const page = await open('', {beforeLoad: () => delete window.WebAssembly});
   assert.equal(await page.$eval('#message', e => e.textContent),
                'Quelix needs a browser with WebAssembly, and this one has none.');
   await closePage(page);

@@ -8,4 +8,4 @@ if [ ! -d "$here/node_modules/puppeteer-core" ]; then
     echo "web_test: run 'npm ci' in tests/web first (test.sh does)" >&2
     exit 1
 fi
-QUELIX_BINARY=$1 QUELIX_SITE=$2/site node --test "$here/page_test.mjs"
+QUELIX_BINARY=$1 QUELIX_SITE=$2/site node --test "$here"/*_test.mjs
