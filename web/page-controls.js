@@ -41,7 +41,7 @@ function controlsEnded() {
 if (!document.fullscreenEnabled) fullscreenButton.hidden = true;
 fullscreenButton.addEventListener('click', () => {
   if (document.fullscreenElement) document.exitFullscreen();
-  else document.documentElement.requestFullscreen();
+  else document.documentElement.requestFullscreen().catch(() => say('This browser did not go full screen.'));
 });
 document.addEventListener('fullscreenchange', () => {
   fullscreenButton.setAttribute('aria-pressed', String(document.fullscreenElement !== null));

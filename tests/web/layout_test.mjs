@@ -95,6 +95,24 @@ for (const screen of screens) {
   });
 }
 
+test('a phone turned on its side: the picture follows, beside the controls', async () => {
+  const phone = screens[0];
+  const page = await openPage(browser, `${origin}/index.html?seed=5`, {viewport: phone});
+  await firstFrame(page);
+  for (const [width, height] of [[phone.height, phone.width], [phone.width, phone.height]]) {
+    await page.setViewport({...phone, width, height});
+    await waitFor(page, (w, h) => {
+      const r = document.getElementById('screen').getBoundingClientRect();
+      return Math.abs(r.width * 3 - r.height * 4) < 1 && Math.min(w, h) * 0.9 <= (w < h ? r.width : r.height);
+    }, width, height);
+    const controls = await page.$eval('#controls', e => e.getBoundingClientRect().toJSON());
+    const picture = await page.$eval('#screen', e => e.getBoundingClientRect().toJSON());
+    const apart = controls.left >= picture.right || controls.top >= picture.bottom;
+    assert.ok(apart, `the controls do not cover the picture at ${width} × ${height}`);
+  }
+  await closePage(page);
+});
+
 test('phone: a tap ends a freeze, then the animation, then the run, as a key does', async () => {
   const page = await openPage(browser, `${origin}/index.html?seed=8`, {viewport: screens[0]});
   await firstFrame(page);

@@ -1,0 +1,57 @@
+// Installable and offline: the page has a web app manifest, and after its first visit it
+// loads and runs with the server gone.
+import assert from 'node:assert/strict';
+import {after, before, test} from 'node:test';
+import {launchBrowser, serve} from './browser.mjs';
+import {closePage, firstFrame, openPage, site, webSnapshot} from './page_support.mjs';
+
+let server;
+let origin;
+let browser;
+
+before(async () => {
+  ({server, origin} = await serve(site));
+  browser = await launchBrowser();
+});
+
+after(async () => {
+  await browser?.close();
+  server?.kill();
+});
+
+test('the manifest names the page, its start and its icons', async () => {
+  const page = await openPage(browser, `${origin}/index.html`);
+  const manifest = await page.evaluate(async () =>
+    (await fetch(document.querySelector('link[rel=manifest]').href)).json());
+  assert.equal(manifest.name, 'Quelix');
+  assert.equal(manifest.display, 'standalone');
+  assert.equal(manifest.start_url, 'index.html');
+  const sizes = [];
+  for (const icon of manifest.icons) {
+    const size = await page.evaluate(async src => {
+      const image = await createImageBitmap(await (await fetch(src)).blob());
+      return `${image.width}x${image.height}`;
+    }, icon.src);
+    assert.equal(size, icon.sizes, icon.src);
+    sizes.push(size);
+  }
+  assert.deepEqual(sizes, ['192x192', '512x512']);
+  await closePage(page);
+});
+
+test('after the first visit the page reloads and runs with no server', async () => {
+  const page = await openPage(browser, `${origin}/index.html?seed=3`);
+  await firstFrame(page);
+  await page.waitForFunction(() => navigator.serviceWorker.controller !== null, {timeout: 20000});
+  const gone = new Promise(resolve => server.once('exit', resolve));
+  server.kill();
+  await gone;
+  server = null;
+
+  await page.reload();
+  await firstFrame(page);
+  const offline = await openPage(browser, `${origin}/index.html?seed=6&frames=30&speed=max`);
+  assert.ok((await webSnapshot(offline)).length > 0, 'another figure runs to its end');
+  await closePage(offline);
+  await closePage(page);
+});
