@@ -59,8 +59,9 @@ function pictureNow() {
   return picture;
 }
 
+// The whole recording once the screen was left, else the run so far.
 function animationNow() {
-  if (!onGraphicsScreen) return lastAnimation;
+  if (lastAnimation !== null) return lastAnimation;
   animationCutShort = Module._quelixAnimation() !== 0;
   return quelixPage.handed;
 }

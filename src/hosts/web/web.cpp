@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "hosts/web/web_audio.h"
-#include "hosts/web/web_recording.h"
 #include "parts/keys/web_keys.h"
 #include "parts/picture/screen_image.h"
 #include "parts/record/indexed_png.h"
+#include "parts/record/memory_recording.h"
 #include "platform/clock.h"
 #include "platform/display.h"
 #include "platform/keyboard.h"
@@ -94,7 +94,7 @@ class WebHost : public Host {
     void yieldFor(double seconds);
 
     WebAudio audio_;
-    WebRecording recording_;
+    MemoryRecording recording_;
     ScreenImage image_;
     std::vector<std::uint8_t> rgba_ = std::vector<std::uint8_t>(pixelCount * 4);
     std::uint64_t textVersion_ = 0;

@@ -1,4 +1,4 @@
-#include "hosts/web/web_recording.h"
+#include "parts/record/memory_recording.h"
 
 #include <utility>
 
@@ -6,14 +6,7 @@
 #include "platform/display.h"
 #include "platform/pace.h"
 
-namespace {
-
-// About 10 minutes of the default figure, 4 of the busiest; the page's memory stays modest.
-constexpr std::size_t longestRecordingBytes = std::size_t{48} << 20;
-
-}  // namespace
-
-void WebRecording::graphicsEntered() {
+void MemoryRecording::graphicsEntered() {
     recorder_.emplace(stream_);
     closed_.clear();
     cutShort_ = false;
@@ -21,23 +14,23 @@ void WebRecording::graphicsEntered() {
 }
 
 // The memory stream cannot fail, so the recorder's messages are always empty.
-void WebRecording::pollInput() {
+void MemoryRecording::pollInput() {
     if (!recorder_)
         return;
     recorder_->sample(framebuffer(), palette(), emulatedSeconds());
-    if (stream_.bytes().size() >= longestRecordingBytes) {
+    if (stream_.bytes().size() >= longestBytes_) {
         cutShort_ = true;
         finish();
     }
 }
 
-std::vector<std::uint8_t> WebRecording::graphicsLeaving() {
+std::vector<std::uint8_t> MemoryRecording::graphicsLeaving() {
     if (recorder_)
         finish();
     return std::move(closed_);
 }
 
-void WebRecording::finish() {
+void MemoryRecording::finish() {
     recorder_->finish(framebuffer(), palette(), emulatedSeconds(), recipeText(runDescription()));
     closed_ = stream_.takeBytes();
     recorder_.reset();
@@ -45,7 +38,7 @@ void WebRecording::finish() {
 
 // A copy of the recorder closes the file for the copy taken; the stream is then cut back to
 // where the recording goes on, between two pictures.
-std::vector<std::uint8_t> WebRecording::soFar() {
+std::vector<std::uint8_t> MemoryRecording::soFar() {
     if (recorder_)
         pollInput();
     if (!recorder_)
