@@ -17,7 +17,7 @@ void MemoryRecording::graphicsEntered() {
 void MemoryRecording::pollInput() {
     if (!recorder_)
         return;
-    recorder_->sample(framebuffer(), palette(), emulatedSeconds());
+    recorder_->sample(framebuffer(), palette(), emulatedSeconds(), takeRecorderArea());
     if (stream_.bytes().size() >= longestBytes_) {
         cutShort_ = true;
         finish();
@@ -31,13 +31,15 @@ std::vector<std::uint8_t> MemoryRecording::graphicsLeaving() {
 }
 
 void MemoryRecording::finish() {
-    recorder_->finish(framebuffer(), palette(), emulatedSeconds(), recipeText(runDescription()));
+    recorder_->finish(framebuffer(), palette(), emulatedSeconds(), recipeText(runDescription()),
+                      takeRecorderArea());
     closed_ = stream_.takeBytes();
     recorder_.reset();
 }
 
-// A copy of the recorder closes the file for the copy taken; the stream is then cut back to
-// where the recording goes on, between two pictures.
+// A copy of the recorder, sampled just now so that nothing was drawn since, closes the file
+// for the copy taken; the stream is then cut back to where the recording goes on, between
+// two pictures.
 std::vector<std::uint8_t> MemoryRecording::soFar() {
     if (recorder_)
         pollInput();
@@ -45,7 +47,8 @@ std::vector<std::uint8_t> MemoryRecording::soFar() {
         return closed_;
     const std::size_t goesOnFrom = stream_.bytes().size();
     GifRecorder closing = *recorder_;
-    closing.finish(framebuffer(), palette(), emulatedSeconds(), recipeText(runDescription()));
+    closing.finish(framebuffer(), palette(), emulatedSeconds(), recipeText(runDescription()),
+                   Rectangle{});
     std::vector<std::uint8_t> bytes = stream_.bytes();
     stream_.truncate(goesOnFrom);
     return bytes;
