@@ -242,8 +242,10 @@ bool WindowHost::awaitKey() {
 void WindowHost::programEnding(int /*status*/) {
     parts_.programEnding();
     // SDL's closing would wait forever for a reply on a connection that is gone.
-    if (!x11ConnectionLost())
+    if (!x11ConnectionLost()) {
+        closingX11Window();
         SDL_Quit();
+    }
     if (const auto loss = x11LossReport())
         std::fprintf(stderr, "quelix: %s\n", loss->c_str());
 }

@@ -10,6 +10,7 @@ Display* watchedDisplay = nullptr;
 Window watchedWindow = 0;
 Loss loss = Loss::none;
 bool lossEndsRun = false;
+bool closing = false;
 XErrorHandler earlierErrorHandler = nullptr;
 
 void lose(Loss how) {
@@ -31,6 +32,8 @@ int onError(Display* display, XErrorEvent* error) {
     const bool aboutTheWindow =
         error->resourceid == watchedWindow &&
         (error->error_code == BadWindow || error->error_code == BadDrawable);
+    if (aboutTheWindow && closing)
+        return 0;  // the program's own closing of its window
     if (aboutTheWindow)
         lose(Loss::windowDestroyed);
     if (loss != Loss::none)
@@ -66,6 +69,10 @@ void watchX11Window(Display* display, Window window) {
     watchedDisplay = display;
     watchedWindow = window;
     XSetIOErrorExitHandler(display, onIOErrorExit, nullptr);
+}
+
+void closingX11Window() {
+    closing = true;
 }
 
 void noteX11Event(const XEvent& event) {

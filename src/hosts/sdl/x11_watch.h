@@ -13,6 +13,10 @@
 void takeX11Errors();
 void watchX11Window(Display* display, Window window);
 
+// The program closes its window itself from now on: the errors of its own closing, about
+// a window it has just destroyed, are no loss.
+void closingX11Window();
+
 // Looks at an X event that SDL passes on: the window's DestroyNotify is a loss too, and
 // the only sign of one while nothing is drawn.
 void noteX11Event(const XEvent& event);
