@@ -314,6 +314,28 @@ TEST_F(SnapshotDestination, ADeviceIsWrittenIntoNotReplaced) {
     }
 }
 
+// A new snapshot or recording is an ordinary file of the user's: 0666 less the umask.
+TEST_F(Binary, ANewOutputsModeIsWhatTheUmaskLeaves) {
+    const struct {
+        const char* umask;
+        mode_t mode;
+    } cases[] = {{"022", 0644}, {"027", 0640}, {"077", 0600}, {"0", 0666}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.umask);
+        for (const char* name : {"s.png", "r.gif"})
+            std::filesystem::remove(path(name));  // a file replaced would keep its mode
+        const Result r = shell("umask " + std::string(c.umask) + " && exec " + binary +
+                               " --headless --seed 1 --frames 10 --snapshot " + path("s.png") +
+                               " --record " + path("r.gif") + " </dev/null");
+        ASSERT_EQ(r.status, 0) << r.out;
+        for (const char* name : {"s.png", "r.gif"}) {
+            struct stat info {};
+            ASSERT_EQ(stat(path(name).c_str(), &info), 0) << name;
+            EXPECT_EQ(info.st_mode & 07777, c.mode) << name;
+        }
+    }
+}
+
 // A program whose writes wait, so that a signal finds the snapshot half written.
 // One signal lets the picture be finished, then gives its status; a second one ends at
 // once. Either way no temporary file is left and the path holds a whole file.

@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <thread>
 
 #include "blackbox/binary_support.h"
 
@@ -84,6 +86,21 @@ TEST_F(Binary, AnUnseededSnapshotIsMadeAgainFromWhatItRecords) {
         EXPECT_EQ(again.palette[a].green, first.palette[a].green) << a;
         EXPECT_EQ(again.palette[a].blue, first.palette[a].blue) << a;
     }
+}
+
+// A run without --seed draws its own figure: two runs apart in time record two seeds.
+TEST_F(Binary, TwoUnseededRunsRecordDifferentSeeds) {
+    std::string seeds[2];
+    for (int i = 0; i < 2; ++i) {
+        const std::string snapshot = path(std::to_string(i) + ".png");
+        const Result r = run("--headless --frames 1 --snapshot " + snapshot);
+        ASSERT_EQ(r.status, 0) << r.out;
+        seeds[i] = readPng(snapshot).text["Seed"];
+        ASSERT_FALSE(seeds[i].empty());
+        std::this_thread::sleep_for(
+            std::chrono::milliseconds(30));  // the clock's hundredths move on
+    }
+    EXPECT_NE(seeds[0], seeds[1]);
 }
 
 }  // namespace

@@ -180,6 +180,26 @@ TEST_F(FigureTest, ACornerGivesTwoBouncesWithTheirSignsInTurn) {
     EXPECT_EQ(queuedTones().size(), 2U) << "two tones in one step";
 }
 
+// With /V a bounce first gives the other component its fresh magnitude, then recolours
+// the line: the order of the two draws is part of every figure a seed makes.
+TEST_F(FigureTest, WithVaryColoursABounceDrawsTheFreshSpeedThenTheColour) {
+    useLines(3);
+    Options vary = options();
+    vary.varyColors = flagTrue;
+    setOptions(vary);
+    loadColorTable();
+    place(1, {638.75F, 50, 0.5F, 0.25F});  // about to pass the right edge
+    place(2, {300, 300, 0.5F, 0.5F});
+    place(3, {200, 100, 0.5F, 0.5F});
+    stepVertex(1);
+    Draws draws(seed);
+    const float fresh = draws.magnitude();
+    const int entry = static_cast<int>(std::floor(double{draws.next()} * 15)) + 2;
+    EXPECT_EQ(figure().dx[1], -0.5F);
+    EXPECT_EQ(figure().dy[1], fresh);
+    EXPECT_EQ(paletteEntry(figure().attr[1]), colorTable().entry[entry]);
+}
+
 TEST_F(FigureTest, LineIJoinsVertexIToItsSuccessorAndTheLastClosesTheFigure) {
     useLines(3);
     place(1, {10, 10, 0.5F, 0.5F});

@@ -221,6 +221,22 @@ TEST(GifRecorder, ASampleThatLooksTheSameLengthensThePictureBefore) {
     EXPECT_TRUE(sameCanvas(gif.last, canvasOf(screen)));
 }
 
+// At 30 pictures a second a sample lasts 3 1/3 hundredths: each picture's delay is its
+// end rounded less its start rounded, so 3, 4, 3 in turn and never a drift.
+TEST(GifRecorder, AtThirtyPicturesASecondEachDelayIsRoundedFromTheSamplesTimes) {
+    Recording recording(30);
+    ScreenPicture screen = blankScreen();
+    for (int slot = 0; slot <= 6; ++slot) {
+        fill(screen, {slot * 10, 0, 10, 10}, 4);
+        recording.sample(screen, slot / 30.0 + (slot > 0 ? 0.001 : 0));
+    }
+    const DecodedGif gif = recording.finish(screen, 7 / 30.0 + 0.001);
+    std::vector<int> delays;
+    for (const PictureInfo& p : gif.pictures)
+        delays.push_back(p.delay);
+    EXPECT_EQ(delays, (std::vector{3, 4, 3, 3, 4, 3, 3}));
+}
+
 TEST(GifRecorder, DelaysAddUpToTheMachineTimeRecorded) {
     struct Case {
         int framesPerSecond;

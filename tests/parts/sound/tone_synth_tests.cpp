@@ -174,6 +174,31 @@ TEST(ToneSynth, ATonesRampsFromAndToSilenceLastAtMostTwoMilliseconds) {
     }
 }
 
+// The raised cosine leaves silence and reaches full level with a slope that grows from
+// nothing and back: the envelope's first difference has no step, as a linear ramp's has
+// where it begins and ends.
+TEST(ToneSynth, TheRampsSlopeHasNoStep) {
+    // At 75 Hz a half period (320 samples) is far longer than the ramp and both ramps fall
+    // on a flat part of the wave, where a sample is the envelope times the level.
+    const Tone tone = toneAt(75, 2, start);
+    const Rendering r = render(48000, {tone}, 0, tone.end + 0.01);
+    for (const int edge : {r.indexAt(tone.start), r.indexAt(tone.end)}) {
+        const auto envelope = [&](int i) {
+            return std::fabs(r.samples[static_cast<std::size_t>(i)]) / ToneSynth::level;
+        };
+        double steepest = 0;
+        double largestChange = 0;
+        for (int i = edge - 100; i < edge + 100; ++i) {
+            const double slope = envelope(i + 1) - envelope(i);
+            const double slopeBefore = envelope(i) - envelope(i - 1);
+            steepest = std::max(steepest, std::fabs(slope));
+            largestChange = std::max(largestChange, std::fabs(slope - slopeBefore));
+        }
+        EXPECT_GT(steepest, 0.01) << "a ramp at sample " << edge;
+        EXPECT_LT(largestChange, 0.1 * steepest) << "at sample " << edge;
+    }
+}
+
 TEST(ToneSynth, PeakIsNearMinusTwelveDbfs) {
     for (const int frequency : {75, 440, 1000, 2000, 4000, 7000, 20000}) {
         const Tone tone = toneAt(frequency, 4, start);
