@@ -5,8 +5,11 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
 [ "${1:-}" = --web ] && exec "$root/scripts/serve_web.sh"
 if [ "${1:-}" = --package ]; then
-    QUELIX_PACKAGE=1 source "$root/scripts/setup.sh"
+    source "$root/scripts/setup.sh"
     cd "$root/build"
+    # Dated as the last commit, so that every build of it is the same package.
+    SOURCE_DATE_EPOCH=$("$root/scripts/source_date.sh")
+    export SOURCE_DATE_EPOCH
     if ! cpack -G DEB >cpack.log 2>&1; then
         cat cpack.log >&2
         exit 1

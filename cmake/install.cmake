@@ -2,13 +2,25 @@
 # (cpack -G DEB in the build folder, or ./run.sh --package).
 include(GNUInstallDirs)
 
-# The manual page, from its scdoc source, compressed as Debian keeps manuals.
+# The date of the manual page: the last commit's (scripts/source_date.sh), looked at on
+# every build and rewritten only when it moves, so that the manual is made again then.
+set(SOURCE_DATE ${CMAKE_CURRENT_BINARY_DIR}/source_date)
+add_custom_target(quelix_source_date
+    COMMAND sh -c "'${PROJECT_SOURCE_DIR}/scripts/source_date.sh' > '${SOURCE_DATE}.new'"
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${SOURCE_DATE}.new ${SOURCE_DATE}
+    BYPRODUCTS ${SOURCE_DATE}
+    COMMENT "Looking up the last commit's date"
+    VERBATIM)
+
+# The manual page, from its scdoc source.
 find_program(SCDOC scdoc REQUIRED)
 set(MANUAL ${CMAKE_CURRENT_BINARY_DIR}/quelix.6.gz)
 add_custom_command(
     OUTPUT ${MANUAL}
-    COMMAND sh -c "${SCDOC} < '${PROJECT_SOURCE_DIR}/docs/quelix.6.scd' | gzip -9n > '${MANUAL}'"
-    DEPENDS ${PROJECT_SOURCE_DIR}/docs/quelix.6.scd
+    COMMAND ${PROJECT_SOURCE_DIR}/scripts/make_manual.sh ${SCDOC}
+            ${PROJECT_SOURCE_DIR}/docs/quelix.6.scd ${SOURCE_DATE} ${MANUAL}
+    DEPENDS ${PROJECT_SOURCE_DIR}/docs/quelix.6.scd ${PROJECT_SOURCE_DIR}/scripts/make_manual.sh
+            ${SOURCE_DATE} quelix_source_date
     COMMENT "Making the manual page"
     VERBATIM)
 set(CHANGELOG ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz)
@@ -19,16 +31,23 @@ add_custom_command(
     VERBATIM)
 add_custom_target(quelix_documents ALL DEPENDS ${MANUAL} ${CHANGELOG})
 
+# `cmake --install` and cpack build what they install, so that they work after `./run.sh`,
+# which builds the program alone.
+install(CODE "execute_process(COMMAND \"${CMAKE_COMMAND}\" --build \"${PROJECT_BINARY_DIR}\"
+                              --target quelix quelix_documents COMMAND_ERROR_IS_FATAL ANY)")
 install(TARGETS quelix RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # The window's parts, loaded by the program from ../libexec/quelix when it first needs them
 # (a private folder: no other program links them).
 install(TARGETS quelix_sdl LIBRARY DESTINATION libexec/quelix)
 install(FILES ${MANUAL} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 install(FILES data/quelix.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-foreach(size 48 128 256)
+# The icons drawn by scripts/make_icons.py.
+foreach(size 16 24 32 48 128 256)
     install(FILES data/icons/${size}/quelix.png
             DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
 endforeach()
+install(FILES data/icons/scalable/quelix.svg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(FILES data/completion/quelix
         DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
 install(FILES data/copyright tools/font/OFL.txt ${CHANGELOG}

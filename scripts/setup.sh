@@ -5,18 +5,17 @@
 set -euo pipefail
 
 tests=${QUELIX_TESTS:-0}
-packages=(cmake ninja-build g++ pkg-config scdoc libgif-dev libpng-dev libsdl2-dev libx11-dev
-          libtermkey-dev libchafa-dev libncurses-dev ncurses-base xfonts-terminus pcf2bdf)
+# dpkg-dev: Debian's hardening flags (dpkg-buildflags) and the package's library dependencies.
+packages=(cmake ninja-build g++ pkg-config scdoc dpkg-dev libgif-dev libpng-dev libsdl2-dev
+          libx11-dev libtermkey-dev libchafa-dev libncurses-dev ncurses-base xfonts-terminus
+          pcf2bdf)
 if [ "$tests" = 1 ]; then
     packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool imagemagick tmux sox
-               lintian dpkg-dev man-db clang clang-tidy libclang-rt-14-dev gifsicle bc time
+               lintian man-db clang clang-tidy libclang-rt-14-dev gifsicle bc time
                libxml2-utils xscreensaver chafa xterm xfonts-base)
     # The page in a real browser (tests/web).
     packages+=(emscripten chromium-headless-shell python3)
     command -v npm >/dev/null || packages+=(npm)
-fi
-if [ "${QUELIX_PACKAGE:-0}" = 1 ]; then
-    packages+=(dpkg-dev)  # the package's library dependencies
 fi
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
