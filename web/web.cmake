@@ -15,7 +15,7 @@ target_link_options(quelix_web PRIVATE -fexceptions -sASYNCIFY -sENVIRONMENT=web
                     -sFILESYSTEM=0 -sEXPORTED_FUNCTIONS=_main,_malloc,_free)
 set_target_properties(quelix_web PROPERTIES OUTPUT_NAME quelix SUFFIX .js
                       RUNTIME_OUTPUT_DIRECTORY ${SITE})
-# The page's own files beside the program; the icons are made by scripts/make_pictures.sh.
+# The page's own files beside the program; the icons are drawn by scripts/make_icons.py.
 foreach(file index.html page-address.js page-layout.js page-controls.js page-files.js
              service-worker.js manifest.webmanifest icon-192.png icon-512.png)
     configure_file(web/${file} ${SITE}/${file} COPYONLY)
