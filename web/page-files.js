@@ -40,20 +40,27 @@ function download(bytes, type, name) {
   setTimeout(() => URL.revokeObjectURL(link.href), 1000);
 }
 
+// What the program handed over in the call just made, let go of here.
+function takeHanded() {
+  const bytes = quelixPage.handed;
+  quelixPage.handed = null;
+  return bytes;
+}
+
 // One picture at a time: the program keeps the screen asked for until its PNG is made.
 let pictureQueue = Promise.resolve();
 function pictureNow() {
   const picture = pictureQueue.then(async () => {
     if (!onGraphicsScreen) return lastSnapshot;
     Module._quelixPictureRows();
-    const rows = quelixPage.handed;
+    const rows = takeHanded();
     if (rows.length === 0) return lastSnapshot;
     const compressed = await quelixPage.deflate(rows);
     const at = Module._malloc(compressed.length);
     HEAPU8.set(compressed, at);
     Module._quelixPicturePng(at, compressed.length);
     Module._free(at);
-    return quelixPage.handed;
+    return takeHanded();
   });
   pictureQueue = picture.catch(() => {});
   return picture;
@@ -63,7 +70,7 @@ function pictureNow() {
 function animationNow() {
   if (lastAnimation !== null) return lastAnimation;
   animationCutShort = Module._quelixAnimation() !== 0;
-  return quelixPage.handed;
+  return takeHanded();
 }
 
 saveButton.addEventListener('click', async () => {

@@ -113,6 +113,21 @@ test('a phone turned on its side: the picture follows, beside the controls', asy
   await closePage(page);
 });
 
+test('full screen: the picture and its controls only, and back', async () => {
+  const page = await openPage(browser, `${origin}/index.html?seed=5`, {viewport: {width: 1280, height: 800}});
+  await firstFrame(page);
+  const pressed = () => page.$eval('#fullscreen', e => e.getAttribute('aria-pressed'));
+  await page.click('#fullscreen');
+  await waitFor(page, () => document.fullscreenElement === document.documentElement);
+  assert.equal(await pressed(), 'true');
+  assert.equal(await page.$eval('#about', e => getComputedStyle(e).display), 'none', 'the text makes way');
+  assert.ok(await page.$eval('#screen', e => e.getBoundingClientRect().height >= 0.9 * innerHeight));
+  await page.click('#fullscreen');
+  await waitFor(page, () => document.fullscreenElement === null);
+  assert.equal(await pressed(), 'false');
+  await closePage(page);
+});
+
 test('phone: a tap ends a freeze, then the animation, then the run, as a key does', async () => {
   const page = await openPage(browser, `${origin}/index.html?seed=8`, {viewport: screens[0]});
   await firstFrame(page);
