@@ -7,7 +7,8 @@
 # no wait for a key holds the run. A scale larger than the desktop gives the largest that
 # fits. A window destroyed by another client, or its connection killed, ends the run with
 # status 1, one line, and the snapshot of the last whole frame. A recording made in the
-# window ends on the snapshot's picture.
+# window ends on the snapshot's picture. A key held down is one press, and Alt+Enter twice
+# with no window manager leaves the picture where it was.
 set -euo pipefail
 binary=$1
 close_window=$2
@@ -122,7 +123,12 @@ lit=$(convert "$work/snapshot.png" -fill white +opaque black -format '%[fx:int(m
 start --seed 7
 [ "$(xdotool getwindowgeometry "$window" | grep Geometry)" = "  Geometry: 1280x960" ] ||
     fail "the window is not 1280 x 960 on a 1600 x 1200 desktop"
-xdotool key --window "$window" x 2>/dev/null || true  # the press may end it first
+# A key held down past the server's repeat delay is one press: it shows the information
+# screen, and its repeats do not end the run from there.
+xdotool keydown --window "$window" x
+sleep 1.2
+kill -0 "$app" 2>/dev/null || fail "a key held down went past the information screen"
+xdotool keyup --window "$window" x
 for _ in $(seq 50); do
     shot info
     [ "$(colours 1 15 64)" = "#000000 #5555FF " ] && break
@@ -143,12 +149,20 @@ check "the blanks around the credit line" "$black" 4 58 63
 check "the empty row" "$black" 6 1 80
 check "the rows never written" "$black" 19 1 80
 check "the rows never written" "$black" 25 1 80
-# Alt+Enter switches fullscreen (which needs a window manager to be seen) and is no key
-# for the program, so the information screen still waits.
+# Alt+Enter switches fullscreen and back, and is no key for the program, so the
+# information screen still waits; with no window manager, the window is back at its size
+# with the picture where it was.
 xdotool key --window "$window" alt+Return
+sleep 0.3
 xdotool key --window "$window" alt+Return
-sleep 0.2
+sleep 0.3
 kill -0 "$app" 2>/dev/null || fail "Alt+Enter reached the program as a key"
+[ "$(xdotool getwindowgeometry "$window" | grep Geometry)" = "  Geometry: 1280x960" ] ||
+    fail "Alt+Enter twice did not leave the window at 1280 x 960"
+mv "$work/info.png" "$work/before-fullscreen.png"
+shot info
+[ "$(differing before-fullscreen info)" = 0 ] ||
+    fail "after Alt+Enter twice the picture is not where it was"
 xdotool keydown --window "$window" y  # the window is gone before a key release could come
 expect_end "a key on the information screen"
 xdotool keyup y  # else it repeats into the next window

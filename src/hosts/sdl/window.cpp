@@ -129,6 +129,8 @@ class WindowHost : public Host {
     std::uint64_t textVersion_ = 0;
     std::uint64_t windowVersion_ = 0;
     std::uint64_t shownVersion_ = 0;
+    int windowedWidth_ = screenWidth;  // the size to go back to from fullscreen
+    int windowedHeight_ = screenHeight;
     bool windowKeyboard_ = true;
     bool keyPushed_ = false;
     bool swallowText_ = false;
@@ -158,8 +160,10 @@ void WindowHost::open() {
     // Hidden until its pixels are made, so that it shows the picture once it is seen.
     const Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
                          (settings_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    windowedWidth_ = screenWidth * factor;
+    windowedHeight_ = screenHeight * factor;
     window_ = SDL_CreateWindow("Quelix", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               screenWidth * factor, screenHeight * factor, flags);
+                               windowedWidth_, windowedHeight_, flags);
     if (window_ == nullptr)
         failToOpen();
     SDL_SetWindowMinimumSize(window_, screenWidth, screenHeight);
@@ -293,6 +297,11 @@ void WindowHost::handle(const SDL_Event& event) {
             requestEnd(0);  // at the next frame boundary, so the snapshot shows a whole frame
             break;
         case SDL_KEYDOWN: {
+            // A key held down is one press: neither its repeats nor the text they type count.
+            if (event.key.repeat != 0) {
+                swallowText_ = true;
+                break;
+            }
             const SDL_Keysym& key = event.key.keysym;
             if (key.sym == SDLK_RETURN && (key.mod & KMOD_ALT) != 0) {
                 toggleFullscreen();
@@ -330,8 +339,14 @@ void WindowHost::pushWindowKey(const std::string& key) {
 }
 
 void WindowHost::toggleFullscreen() {
+    if (!settings_.fullscreen)
+        SDL_GetWindowSize(window_, &windowedWidth_, &windowedHeight_);
     settings_.fullscreen = !settings_.fullscreen;
     SDL_SetWindowFullscreen(window_, settings_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    // With no window manager SDL keeps the desktop's size as the window's once it leaves
+    // fullscreen, and would place the picture for that size; the size before is set again.
+    if (!settings_.fullscreen)
+        SDL_SetWindowSize(window_, windowedWidth_, windowedHeight_);
     SDL_ShowCursor(settings_.fullscreen ? SDL_DISABLE : SDL_ENABLE);
     ++windowVersion_;
 }
