@@ -32,6 +32,9 @@ constexpr double pumpSeconds = 0.005;
 // Waits at least this long end early when an event comes; one wakes this often anyway.
 constexpr double shortestEventWaitSeconds = 0.02;
 constexpr double longestWaitSeconds = 0.1;
+// Under Wayland: the most that a title bar and borders, and a desktop's panel, take.
+constexpr int waylandDecorationRoom = 48;
+constexpr int waylandPanelRoom = 48;
 
 double now() {
     return wallClock().now();
@@ -156,6 +159,12 @@ void WindowHost::open() {
     windowKeyboard_ = !showsNothing(driver);
     SDL_Rect desktop{0, 0, screenWidth, screenHeight};
     SDL_GetDisplayUsableBounds(0, &desktop);
+    // A Wayland compositor tells no usable area and SDL no size of the decorations it
+    // adds: room is kept for a title bar and a panel, so that the whole window is seen.
+    if (driver != nullptr && std::string(driver) == "wayland") {
+        desktop.w -= waylandDecorationRoom;
+        desktop.h -= waylandDecorationRoom + waylandPanelRoom;
+    }
     const int factor = windowFactor(desktop);
     // Hidden until its pixels are made, so that it shows the picture once it is seen.
     const Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
