@@ -63,8 +63,34 @@ void ToneSynth::render(std::span<float> samples, double firstSampleSeconds) {
             nextSample(firstSampleSeconds - i * period);
         started_ = true;
     }
+    // A block in which nothing sounds, after the ring has settled, is a fill.
+    const double lastHead =
+        firstSampleSeconds + static_cast<double>(samples.size() - 1 + lookahead) * period;
+    if (!samples.empty() && settledSilentThrough(lastHead)) {
+        std::fill(samples.begin(), samples.end(), 0.0F);
+        skipSilence(samples.size(), lastHead);
+        return;
+    }
     for (std::size_t i = 0; i < samples.size(); ++i)
         samples[i] = nextSample(firstSampleSeconds + static_cast<double>(i) * period);
+}
+
+// Stopped, faded out, no edge left in the ring, and no tone starting before the last
+// sample's head.
+bool ToneSynth::settledSilentThrough(double lastHeadSeconds) const {
+    return silentRun_ >= 2 * lookahead && (count_ == 0 || tones_[first_].start >= lastHeadSeconds);
+}
+
+// What `count` silent samples would leave: the output moved on, the samples worked out
+// ahead of it holding the stopped wave's level at a ramp of 0, every other slot empty.
+void ToneSynth::skipSilence(std::size_t count, double lastHeadSeconds) {
+    output_ = static_cast<int>((static_cast<std::size_t>(output_) + count) % ringSize);
+    wave_.fill(0);
+    ramp_.fill(0);
+    const double stoppedLevel = phase_ < 0.5 ? 1 : -1;
+    for (int k = 0; k < lookahead; ++k)
+        wave_[(output_ + k) % ringSize] = stoppedLevel;
+    headSeconds_ = lastHeadSeconds;
 }
 
 float ToneSynth::nextSample(double outputSeconds) {
@@ -80,6 +106,8 @@ float ToneSynth::nextSample(double outputSeconds) {
     const int head = (output_ + lookahead) % ringSize;
     wave_[head] += phase_ < 0.5 ? 1 : -1;
     ramp_[head] = rampPosition_;
+    const bool silent = !gate_ && rampPosition_ == 0 && frequency_ == 0;
+    silentRun_ = silent ? std::min(silentRun_ + 1, 2 * lookahead) : 0;
 
     // A raised cosine along the ramp: no corner where it leaves silence or full level.
     const double envelope = 0.5 - 0.5 * std::cos(std::numbers::pi * ramp_[output_]);

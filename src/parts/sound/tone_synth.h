@@ -42,6 +42,8 @@ class ToneSynth {
     static_assert(ringSize > 2 * lookahead);
 
     float nextSample(double outputSeconds);
+    bool settledSilentThrough(double lastHeadSeconds) const;
+    void skipSilence(std::size_t count, double lastHeadSeconds);
     void runOscillator();
     void runOscillatorAt(double frequency, double from, double to);
     void addEdge(double headPastEdge, double height);
@@ -68,4 +70,7 @@ class ToneSynth {
     std::array<double, ringSize> wave_{};
     std::array<double, ringSize> ramp_{};
     int output_ = 0;
+    // Samples in a row worked out stopped and silent: from 2 * lookahead on, no edge is left
+    // in the ring, and every further silent sample leaves it as it was.
+    int silentRun_ = 0;
 };

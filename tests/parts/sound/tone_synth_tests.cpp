@@ -234,6 +234,28 @@ TEST(ToneSynth, AToneTheRateCannotCarryIsSilence) {
     }
 }
 
+// Blocks of settled silence are filled without working out each sample; the tones after
+// them come out exactly as after the same silence worked out sample by sample (here under
+// a tone the rate cannot carry, which is silence that is never skipped).
+TEST(ToneSynth, ASilentStretchChangesNoSampleOfWhatFollows) {
+    for (const int gapTicks : {1, 5, 40}) {
+        const Tone first = toneAt(1000, 2, start);
+        const double gap = gapTicks * tickSeconds;
+        const Tone second = toneAt(523, 3, first.end + gap);
+        const Tone third = toneAt(1500, 1, second.end + 0.25);
+        const Tone inaudibleFirst{30000, 1, 0, first.start};
+        const Tone inaudible{30000, 1, first.end, second.start};
+        const Tone inaudibleToo{30000, 1, second.end, third.start};
+        const Rendering skipped = render(48000, {first, second, third}, 0, third.end + 0.05);
+        const Rendering workedOut =
+            render(48000, {inaudibleFirst, first, inaudible, second, inaudibleToo, third}, 0,
+                   third.end + 0.05);
+        EXPECT_EQ(skipped.samples, workedOut.samples) << gapTicks << " ticks of silence";
+        EXPECT_GT(peak(skipped.samples, skipped.indexAt(third.start), skipped.indexAt(third.end)),
+                  0.9 * ToneSynth::level);
+    }
+}
+
 TEST(ToneSynth, ACutSilencesWithinTwoMillisecondsAndDropsTheWaitingTones) {
     struct Case {
         const char* name;
