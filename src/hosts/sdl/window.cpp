@@ -18,6 +18,7 @@
 #include "hosts/sdl/x11_watch.h"
 #include "os/process/sleep.h"
 #include "parts/picture/screen_painter.h"
+#include "parts/picture/screen_presenter.h"
 #include "parts/picture/window_layout.h"
 #include "platform/clock.h"
 #include "platform/display.h"
@@ -119,12 +120,9 @@ class WindowHost : public Host {
     // For a window whose pixels are not of 32 bits with 8-bit components: painted here,
     // then converted.
     SDL_Surface* canvas_ = nullptr;
-    ScreenPainter painter_;
-    AttributePicture textPicture_{};
+    ScreenPresenter presenter_;
     std::array<SDL_Rect, ScreenPainter::mostRects> updateRects_{};
-    std::uint64_t paintedTextVersion_ = 0;
     std::uint64_t paintedWindowVersion_ = 0;
-    bool paintedText_ = false;
     double refreshSeconds_ = 1.0 / 60;
     double nextPresent_ = 0;
     double nextPump_ = 0;
@@ -393,9 +391,9 @@ void WindowHost::takeSurface() {
                              painted->h,
                              painted->pitch / 4,
                              {p.Rshift, p.Gshift, p.Bshift, p.Amask}};
-    if (surface != surface_ || target != painter_.target() ||
+    if (surface != surface_ || target != presenter_.target() ||
         windowVersion_ != paintedWindowVersion_)
-        painter_.retarget(target);
+        presenter_.retarget(target);
     surface_ = surface;
     paintedWindowVersion_ = windowVersion_;
 }
@@ -408,24 +406,7 @@ void WindowHost::present() {
     takeSurface();
     if (surface_ == nullptr)
         fatalError(std::string("cannot show the window (") + SDL_GetError() + ")");
-    // Only the rows drawn on are looked at, all of them after a switch of screens; the text
-    // screen is made into a picture again when it changed.
-    const bool text = !inGraphicsMode();
-    ChangedRows rows = ChangedRows::all();
-    if (!text) {
-        rows = takePresenterRows();
-    } else if (textVersion_ != paintedTextVersion_) {
-        paintText(textPicture_);
-        paintedTextVersion_ = textVersion_;
-    } else {
-        rows = ChangedRows::none();
-    }
-    if (text != paintedText_)
-        rows = ChangedRows::all();
-    paintedText_ = text;
-    const std::span<const Rectangle> painted =
-        text ? painter_.paint(textPicture_.data(), standardPalette(), rows)
-             : painter_.paint(framebuffer(), palette(), rows);
+    const std::span<const Rectangle> painted = presenter_.paint(textVersion_);
     if (painted.empty())
         return;
     int count = 0;

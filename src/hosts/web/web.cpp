@@ -13,12 +13,13 @@
 
 #include "hosts/web/web_audio.h"
 #include "parts/keys/web_keys.h"
-#include "parts/picture/screen_image.h"
+#include "parts/picture/screen_presenter.h"
 #include "parts/record/indexed_png.h"
 #include "parts/record/memory_recording.h"
 #include "platform/clock.h"
 #include "platform/display.h"
 #include "platform/keyboard.h"
+#include "platform/pace.h"
 #include "platform/program_end.h"
 #include "platform/random.h"
 
@@ -27,10 +28,14 @@ namespace {
 // A run that never sleeps (--speed max) still gives the page its turn this often.
 constexpr double longestBusySeconds = 0.016;
 constexpr unsigned keyWaitMilliseconds = 20;
+constexpr double refreshSeconds = 1.0 / 60;
 
 // The page's side of the host, in web/index.html.
-EM_JS(void, showScreen, (const std::uint8_t* rgba, bool graphics),
-      { quelixPage.show(HEAPU8.subarray(rgba, rgba + 640 * 480 * 4), graphics); });
+// The page's canvas shows the host's pixels where they are, in the program's memory; only
+// the rectangle given changed.
+EM_JS(void, showScreen,
+      (const std::uint32_t* rgba, int x, int y, int width, int height, bool graphics),
+      { quelixPage.show(HEAPU8.buffer, rgba, x, y, width, height, graphics); });
 EM_JS(void, keepSnapshot, (const std::uint8_t* png, std::size_t length),
       { quelixPage.keepSnapshot(HEAPU8.slice(png, png + length)); });
 EM_JS(void, keepAnimation, (const std::uint8_t* gif, std::size_t length, bool cutShort),
@@ -69,7 +74,11 @@ struct Picture {
 
 class WebHost : public Host {
   public:
-    explicit WebHost(bool muted) : audio_(muted) {}
+    explicit WebHost(bool muted) : audio_(muted) {
+        // In memory each pixel is red, green, blue and alpha, as the canvas takes them.
+        presenter_.retarget(
+            {pixels_.data(), screenWidth, screenHeight, screenWidth, {0, 8, 16, 0xFF000000U}});
+    }
 
     void sleepUntil(double deadline) override;
     void graphicsEntered() override;
@@ -81,7 +90,7 @@ class WebHost : public Host {
     void tonesCut(double at) override { audio_.tonesCut(at); }
     void programEnding(int /*status*/) override { present(); }
 
-    // Called by the page at each display refresh.
+    // Shows what changed, at most once a display refresh.
     void present();
     // False for a key that gives nothing, which the page then leaves to the browser.
     bool keyPressed(std::string_view key, bool ctrl, bool alt);
@@ -95,18 +104,25 @@ class WebHost : public Host {
 
     WebAudio audio_;
     MemoryRecording recording_;
-    ScreenImage image_;
-    std::vector<std::uint8_t> rgba_ = std::vector<std::uint8_t>(pixelCount * 4);
+    std::vector<std::uint32_t> pixels_ = std::vector<std::uint32_t>(pixelCount);
+    ScreenPresenter presenter_;
     std::uint64_t textVersion_ = 0;
     std::optional<std::uint64_t> shownVersion_;
     double lastYield_ = 0;
+    double nextPresent_ = 0;
     bool keyPushed_ = false;
 };
 
 WebHost* activeWebHost = nullptr;
 
-// The page runs only while the program sleeps here.
+// The page runs only while the program sleeps here, so the picture is shown here too: from
+// the program's own pauses rather than from a call at every display refresh, which would
+// have the browser make a frame at each one even while nothing changes.
 void WebHost::yieldFor(double seconds) {
+    if (now() >= nextPresent_) {
+        present();
+        nextPresent_ = now() + refreshSeconds;
+    }
     emscripten_sleep(seconds > 0 ? static_cast<unsigned>(std::ceil(seconds * 1000)) : 0);
     lastYield_ = now();
 }
@@ -137,7 +153,10 @@ bool WebHost::awaitKey() {
 }
 
 // The seed is known by now: the page puts it into its address.
+// The page shows a frame at each display refresh: a sleep of the pace shorter than that
+// costs a turn of the page and shows nothing sooner.
 void WebHost::graphicsEntered() {
+    setShortestPaceSleep(refreshSeconds);
     recording_.graphicsEntered();
     announceStart(randomSeed());
 }
@@ -160,20 +179,12 @@ void WebHost::present() {
     if (shownVersion_ == version)
         return;
     shownVersion_ = version;
-    const bool graphics = inGraphicsMode();
-    if (graphics) {
-        paintGraphics(image_);
-    } else {
-        paintText(image_);
-    }
-    for (std::size_t i = 0; i < pixelCount; ++i) {
-        const std::uint32_t argb = image_[i];
-        rgba_[4 * i] = static_cast<std::uint8_t>(argb >> 16);
-        rgba_[4 * i + 1] = static_cast<std::uint8_t>(argb >> 8);
-        rgba_[4 * i + 2] = static_cast<std::uint8_t>(argb);
-        rgba_[4 * i + 3] = 0xFF;
-    }
-    showScreen(rgba_.data(), graphics);
+    Rectangle changed;
+    for (const Rectangle& r : presenter_.paint(textVersion_))
+        changed = unite(changed, r);
+    if (!changed.empty())
+        showScreen(pixels_.data(), changed.x, changed.y, changed.width, changed.height,
+                   inGraphicsMode());
 }
 
 bool WebHost::keyPressed(std::string_view key, bool ctrl, bool alt) {
@@ -198,10 +209,6 @@ Host& webHost(bool muted) {
 
 // What the page calls; each runs while the program sleeps.
 extern "C" {
-
-EMSCRIPTEN_KEEPALIVE void quelixPresent() {
-    activeWebHost->present();
-}
 
 // The page writes a key's name here, as UTF-8, before it calls quelixKeyDown.
 EMSCRIPTEN_KEEPALIVE char* quelixKeyName() {

@@ -23,7 +23,7 @@ struct PixelFormat {
 };
 
 // The screen as whole 0xAARRGGBB pixels, row by row, for hosts that hand over a whole
-// picture at a time (the screen saver's window, the web page's canvas).
+// picture at a time (the screen saver's window).
 using ScreenImage = std::vector<std::uint32_t>;
 void paintGraphics(ScreenImage& image);  // through the palette as it is now
 void paintText(ScreenImage& image);      // in the standard palette

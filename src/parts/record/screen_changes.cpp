@@ -107,15 +107,3 @@ Rectangle changedRectangle(const ScreenView& before, const ScreenView& after,
         return {};
     return {left, top, right - left + 1, bottom - top + 1};
 }
-
-Rectangle unite(const Rectangle& a, const Rectangle& b) {
-    if (a.empty())
-        return b;
-    if (b.empty())
-        return a;
-    const int left = std::min(a.x, b.x);
-    const int top = std::min(a.y, b.y);
-    const int right = std::max(a.x + a.width, b.x + b.width);
-    const int bottom = std::max(a.y + a.height, b.y + b.height);
-    return {left, top, right - left, bottom - top};
-}

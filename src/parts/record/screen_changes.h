@@ -54,6 +54,3 @@ std::size_t lastDifference(const std::uint8_t* a, const std::uint8_t* b, std::si
 // same. Colours are compared, not attributes, so a palette change counts wherever it shows.
 Rectangle changedRectangle(const ScreenView& before, const ScreenView& after,
                            const Rectangle& within);
-
-// The smallest rectangle holding both; either may be empty.
-Rectangle unite(const Rectangle& a, const Rectangle& b);
