@@ -11,10 +11,10 @@
 #include <ctime>
 
 #include "hosts/host_parts.h"
+#include "hosts/sdl/x11_picture.h"
 #include "hosts/sdl/x11_watch.h"
 #include "os/process/sleep.h"
-#include "parts/picture/picture_scale.h"
-#include "parts/picture/screen_image.h"
+#include "parts/picture/screen_painter.h"
 #include "parts/picture/window_layout.h"
 #include "parts/text/window_id.h"
 #include "platform/clock.h"
@@ -63,13 +63,12 @@ class SaverHost : public Host {
   private:
     void open();
     Window chosenWindow();
-    void checkVisual(const XWindowAttributes& attributes);
+    XWindowAttributes drawableAttributes();
     // Follows the window's changes and presents what changed, once a refresh, until the
     // deadline or an end asked for.
     void serve(double deadline);
     void handleEvents();
     void present();
-    void putPicture(const Rectangle& area);
     void fillBorders(const Rectangle& area);
     std::optional<std::string> lossReport() const;
 
@@ -77,15 +76,15 @@ class SaverHost : public Host {
     std::optional<std::uint32_t> windowId_;
     Display* display_ = nullptr;
     Window window_ = 0;
-    Visual* visual_ = nullptr;
-    int depth_ = 0;
     GC gc_ = nullptr;
     int width_ = 0;
     int height_ = 0;
-    ScreenImage screen_;
-    std::vector<std::uint32_t> picture_;
+    PixelFormat format_;
+    std::unique_ptr<X11Picture> picture_;
+    ScreenPainter painter_;
     double nextLook_ = 0;              // events and changes are looked at once a refresh
     std::uint64_t windowVersion_ = 0;  // grows with every size change or exposure
+    std::uint64_t paintedWindowVersion_ = 0;
     std::uint64_t shownVersion_ = 0;
 };
 
@@ -106,21 +105,49 @@ void SaverHost::open() {
     }
     window_ = chosenWindow();
     watchX11Window(display_, window_);
-    XWindowAttributes attributes{};
-    if (XGetWindowAttributes(display_, window_, &attributes) == 0) {
-        fatalError("there is no window " + hexId(window_) + " on the X display " +
-                   DisplayString(display_) + "; give the id of an existing window");
+    const XWindowAttributes attributes = drawableAttributes();
+    std::string refusal;
+    const auto format = X11Picture::formatOf(display_, attributes, refusal);
+    if (!format) {
+        fatalError("the window " + hexId(window_) + " is in " + refusal +
+                   ", which quelix cannot draw on; it draws in true colour of depth 15, 16, "
+                   "24, 30 or 32");
     }
-    checkVisual(attributes);
-    visual_ = attributes.visual;
-    depth_ = attributes.depth;
+    format_ = *format;
     width_ = attributes.width;
     height_ = attributes.height;
+    picture_ = std::make_unique<X11Picture>(display_, window_, attributes);
     // Other clients may watch the same window; these events are not exclusive.
     XSelectInput(display_, window_, StructureNotifyMask | ExposureMask);
     gc_ = XCreateGC(display_, window_, 0, nullptr);
-    XSetForeground(display_, gc_, depth_ == 32 ? 0xFF000000UL : 0);  // opaque black
+    XSetForeground(display_, gc_, format_.pixel(0));  // opaque black
     ++windowVersion_;
+}
+
+// The window's attributes, or a line on why the id cannot be drawn into.
+XWindowAttributes SaverHost::drawableAttributes() {
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(display_, window_, &attributes) != 0) {
+        if (attributes.c_class == InputOnly) {
+            fatalError("the window " + hexId(window_) +
+                       " takes input only and shows nothing; give the id of a window that "
+                       "shows");
+        }
+        return attributes;
+    }
+    Window root = 0;
+    int x = 0;
+    int y = 0;
+    unsigned width = 0;
+    unsigned height = 0;
+    unsigned border = 0;
+    unsigned depth = 0;
+    if (XGetGeometry(display_, window_, &root, &x, &y, &width, &height, &border, &depth) != 0) {
+        fatalError(hexId(window_) + " on the X display " + DisplayString(display_) +
+                   " is a pixmap, not a window; give the id of a window");
+    }
+    fatalError("there is no window " + hexId(window_) + " on the X display " +
+               DisplayString(display_) + "; give the id of an existing window");
 }
 
 Window SaverHost::chosenWindow() {
@@ -135,18 +162,6 @@ Window SaverHost::chosenWindow() {
                    "\", not a window id; the screen saver should set it in decimal or 0x hex");
     }
     return *id;
-}
-
-// The picture is written as 32-bit pixels, 8 bits a colour.
-void SaverHost::checkVisual(const XWindowAttributes& attributes) {
-    const Visual& visual = *attributes.visual;
-    const bool trueColor = visual.c_class == TrueColor && visual.red_mask == 0xFF0000 &&
-                           visual.green_mask == 0xFF00 && visual.blue_mask == 0xFF &&
-                           (attributes.depth == 24 || attributes.depth == 32);
-    if (!trueColor) {
-        fatalError("the window " + hexId(window_) + " is not in 24-bit true colour (depth " +
-                   std::to_string(attributes.depth) + "); run the X server at depth 24");
-    }
 }
 
 // The window keeps the last whole frame, the one the snapshot shows.
@@ -206,31 +221,22 @@ void SaverHost::handleEvents() {
     }
 }
 
+// A new, resized or exposed window is painted whole, black around the picture; after
+// that only the rectangles that changed are sent.
 void SaverHost::present() {
     shownVersion_ = displayVersion() + windowVersion_;
     if (!inGraphicsMode() || x11WindowLost())
         return;  // the text screen is on the console; a lost window shows nothing
-    const Rectangle area = screenArea(width_, height_);
-    paintGraphics(screen_);
-    scalePicture(screen_, area.width, area.height, picture_);
-    fillBorders(area);
-    putPicture(area);
+    if (windowVersion_ != paintedWindowVersion_) {
+        paintedWindowVersion_ = windowVersion_;
+        painter_.retarget({nullptr, width_, height_, 0, format_});
+        fillBorders(screenArea(width_, height_));
+    }
+    const std::uint8_t* picture = framebuffer();
+    const auto changed = painter_.changes(picture, palette(), takePresenterRows());
+    for (const Rectangle& rect : changed)
+        picture_->send(painter_, picture, rect, gc_);
     XFlush(display_);
-}
-
-void SaverHost::putPicture(const Rectangle& area) {
-    XImage* image =
-        XCreateImage(display_, visual_, static_cast<unsigned>(depth_), ZPixmap, 0,
-                     reinterpret_cast<char*>(picture_.data()), static_cast<unsigned>(area.width),
-                     static_cast<unsigned>(area.height), 32, area.width * 4);
-    if (image == nullptr)
-        fatalError("cannot make a picture of the window's size; close other programs");
-    // The pixels are in this machine's order; Xlib swaps them if the server's differs.
-    image->byte_order = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
-    XPutImage(display_, window_, gc_, image, 0, 0, area.x, area.y,
-              static_cast<unsigned>(area.width), static_cast<unsigned>(area.height));
-    image->data = nullptr;  // the picture stays ours
-    XDestroyImage(image);
 }
 
 void SaverHost::fillBorders(const Rectangle& area) {

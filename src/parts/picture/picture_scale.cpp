@@ -1,62 +1,60 @@
 #include "parts/picture/picture_scale.h"
 
-#include <array>
-
-#include "platform/display.h"
+#include <cassert>
 
 namespace {
 
-std::size_t index(int x, int y, int width) {
-    return static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-           static_cast<std::size_t>(x);
-}
-
-void repeatPixels(const ScreenImage& screen, int factor, std::vector<std::uint32_t>& picture) {
-    const int width = screenWidth * factor;
-    for (int y = 0; y < screenHeight * factor; ++y) {
-        const std::uint32_t* row = &screen[index(0, y / factor, screenWidth)];
-        std::uint32_t* out = &picture[index(0, y, width)];
-        for (int x = 0; x < width; ++x)
-            out[x] = row[x / factor];
-    }
-}
-
-// Screen pixel x falls in picture pixel x * width / screenWidth, and rows alike.
-void averagePixels(const ScreenImage& screen, int width, int height,
-                   std::vector<std::uint32_t>& picture) {
-    struct Sum {
-        std::array<std::uint32_t, 3> channels{};
-        std::uint32_t count = 0;
-    };
-    std::vector<Sum> sums(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-    for (int y = 0; y < screenHeight; ++y) {
-        const int py = y * height / screenHeight;
-        for (int x = 0; x < screenWidth; ++x) {
-            const std::uint32_t pixel = screen[index(x, y, screenWidth)];
-            Sum& sum = sums[index(x * width / screenWidth, py, width)];
-            sum.channels[0] += pixel >> 16 & 0xFF;
-            sum.channels[1] += pixel >> 8 & 0xFF;
-            sum.channels[2] += pixel & 0xFF;
-            ++sum.count;
-        }
-    }
-    for (std::size_t i = 0; i < sums.size(); ++i) {
-        const Sum& sum = sums[i];
-        std::uint32_t pixel = 0xFF000000U;
-        for (int c = 0; c < 3; ++c)
-            pixel |= (sum.channels[c] + sum.count / 2) / sum.count << (16 - 8 * c);
-        picture[i] = pixel;
-    }
+int ceilDivide(int n, int d) {
+    return (n + d - 1) / d;
 }
 
 }  // namespace
 
-void scalePicture(const ScreenImage& screen, int width, int height,
-                  std::vector<std::uint32_t>& picture) {
-    picture.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-    if (width >= screenWidth) {
-        repeatPixels(screen, width / screenWidth, picture);
-    } else {
-        averagePixels(screen, width, height, picture);
+void AreaAverage::resize(int width, int height) {
+    assert(width > 0 && width < screenWidth && height > 0 && height < screenHeight);
+    width_ = width;
+    height_ = height;
+    for (int x = 0; x <= width; ++x)
+        columns_[static_cast<std::size_t>(x)] = ceilDivide(x * screenWidth, width);
+    for (int y = 0; y <= height; ++y)
+        rows_[static_cast<std::size_t>(y)] = ceilDivide(y * screenHeight, height);
+}
+
+Rectangle AreaAverage::covering(const Rectangle& screen) const {
+    const int left = screen.x * width_ / screenWidth;
+    const int right = (screen.x + screen.width - 1) * width_ / screenWidth;
+    const int top = screen.y * height_ / screenHeight;
+    const int bottom = (screen.y + screen.height - 1) * height_ / screenHeight;
+    return {left, top, right - left + 1, bottom - top + 1};
+}
+
+void AreaAverage::paint(const std::uint8_t* attributes,
+                        const std::array<Rgb8, attributeCount>& colors, const PixelFormat& format,
+                        const Rectangle& rect, std::uint32_t* out, std::ptrdiff_t pitch) const {
+    for (int y = rect.y; y < rect.y + rect.height; ++y) {
+        const int top = rows_[static_cast<std::size_t>(y)];
+        const int bottom = rows_[static_cast<std::size_t>(y) + 1];
+        for (int x = rect.x; x < rect.x + rect.width; ++x) {
+            const int left = columns_[static_cast<std::size_t>(x)];
+            const int right = columns_[static_cast<std::size_t>(x) + 1];
+            std::uint32_t red = 0;
+            std::uint32_t green = 0;
+            std::uint32_t blue = 0;
+            for (int sy = top; sy < bottom; ++sy) {
+                const std::uint8_t* row = attributes + static_cast<std::size_t>(sy) * screenWidth;
+                for (int sx = left; sx < right; ++sx) {
+                    const Rgb8 c = colors[row[sx]];
+                    red += c.red;
+                    green += c.green;
+                    blue += c.blue;
+                }
+            }
+            const auto count = static_cast<std::uint32_t>((bottom - top) * (right - left));
+            const auto mean = [count](std::uint32_t sum) {
+                return static_cast<std::uint8_t>((sum + count / 2) / count);
+            };
+            out[(y - rect.y) * pitch + (x - rect.x)] =
+                format.pixel(Rgb8{mean(red), mean(green), mean(blue)});
+        }
     }
 }

@@ -1,5 +1,7 @@
 #include "parts/picture/screen_image.h"
 
+#include <bit>
+
 void paintText(AttributePicture& picture) {
     picture.fill(0);
     for (int row = 1; row <= textRows; ++row) {
@@ -44,8 +46,28 @@ void paintText(ScreenImage& image) {
     paintImage(image, text.data(), standardPalette());
 }
 
+PixelFormat PixelFormat::ofMasks(std::uint32_t red, std::uint32_t green, std::uint32_t blue,
+                                 std::uint32_t alpha) {
+    return {std::countr_zero(red), std::countr_zero(green), std::countr_zero(blue), alpha,
+            std::popcount(red),    std::popcount(green),    std::popcount(blue)};
+}
+
 std::uint32_t PixelFormat::pixel(PaletteColor color) const {
-    const Rgb8 c = rgb8(color);
-    return alphaMask | std::uint32_t{c.red} << redShift | std::uint32_t{c.green} << greenShift |
-           std::uint32_t{c.blue} << blueShift;
+    return pixel(rgb8(color));
+}
+
+namespace {
+
+// An 8-bit component in as many bits, rounded to the nearest.
+std::uint32_t component(std::uint8_t value, int bits) {
+    const std::uint32_t most = (1U << bits) - 1;
+    return (value * most + 127) / 255;
+}
+
+}  // namespace
+
+std::uint32_t PixelFormat::pixel(Rgb8 color) const {
+    return alphaMask | component(color.red, redBits) << redShift |
+           component(color.green, greenBits) << greenShift |
+           component(color.blue, blueBits) << blueShift;
 }

@@ -11,14 +11,22 @@
 // A picture of the 640 x 480 screen: an attribute per pixel, row by row.
 using AttributePicture = std::array<std::uint8_t, pixelCount>;
 
-// How a window stores a pixel: 32 bits, 8-bit components at these shifts, alpha bits set.
+// How a window stores a pixel in up to 32 bits: components of these widths at these
+// shifts, alpha bits set.
 struct PixelFormat {
     int redShift = 16;
     int greenShift = 8;
     int blueShift = 0;
     std::uint32_t alphaMask = 0xFF000000U;
+    int redBits = 8;
+    int greenBits = 8;
+    int blueBits = 8;
 
+    // The format whose components are the set bits of these masks.
+    static PixelFormat ofMasks(std::uint32_t red, std::uint32_t green, std::uint32_t blue,
+                               std::uint32_t alpha);
     std::uint32_t pixel(PaletteColor color) const;
+    std::uint32_t pixel(Rgb8 color) const;
     bool operator==(const PixelFormat&) const = default;
 };
 

@@ -6,10 +6,6 @@
 
 namespace {
 
-int ceilDivide(int n, int d) {
-    return (n + d - 1) / d;
-}
-
 // Eight pixels as one number, the first in the low byte on any machine.
 std::uint64_t eightPixels(const std::uint8_t* p) {
     std::uint64_t v;
@@ -29,17 +25,19 @@ int changedLast(std::uint64_t difference) {
 
 using Colors = std::array<std::uint32_t, attributeCount>;
 
-// count screen pixels from in, each a square of factor x factor from the pixel row on
-// down, the target's rows pitch pixels apart. The colours come as a copy that the compiler
-// knows no written pixel aliases, so they stay in registers.
+// count screen pixels from in, each a square of factor x factor, of which rows rows are
+// painted from the pixel row on down, the target's rows pitch pixels apart. The colours
+// come as a copy that the compiler knows no written pixel aliases, so they stay in
+// registers.
 void paintSquares(const std::uint8_t* in, std::ptrdiff_t count, const Colors colors,
-                  std::uint32_t* row, std::ptrdiff_t factor, std::ptrdiff_t pitch) {
+                  std::uint32_t* row, std::ptrdiff_t factor, std::ptrdiff_t rows,
+                  std::ptrdiff_t pitch) {
     if (factor == 1) {
         for (std::ptrdiff_t x = 0; x < count; ++x)
             row[x] = colors[in[x]];
         return;
     }
-    if (factor == 2) {  // both rows made at once
+    if (factor == 2 && rows == 2) {  // both rows made at once
         std::uint32_t* below = row + pitch;
         for (std::ptrdiff_t x = 0; x < count; ++x) {
             const std::uint32_t c = colors[in[x]];
@@ -54,7 +52,7 @@ void paintSquares(const std::uint8_t* in, std::ptrdiff_t count, const Colors col
     for (std::ptrdiff_t x = 0; x < count; ++x)
         std::fill(row + x * factor, row + (x + 1) * factor, colors[in[x]]);
     const auto rowBytes = sizeof row[0] * static_cast<std::size_t>(count * factor);
-    for (std::ptrdiff_t copy = 1; copy < factor; ++copy)
+    for (std::ptrdiff_t copy = 1; copy < rows; ++copy)
         std::memcpy(row + copy * pitch, row, rowBytes);
 }
 
@@ -67,6 +65,8 @@ void ScreenPainter::retarget(const PixelTarget& target) {
     const bool wholeMultiple =
         factor >= 1 && area_.width == factor * screenWidth && area_.height == factor * screenHeight;
     factor_ = wholeMultiple ? factor : 0;
+    if (!wholeMultiple && !area_.empty())
+        average_.resize(area_.width, area_.height);
     whole_ = true;
 }
 
@@ -75,12 +75,31 @@ std::span<const Rectangle> ScreenPainter::paint(const std::uint8_t* picture,
     rectCount_ = 0;
     if (target_.pixels == nullptr)
         return {};
+    painting_ = true;
+    return update(picture, palette, rows);
+}
+
+std::span<const Rectangle> ScreenPainter::changes(const std::uint8_t* picture,
+                                                  const PaletteTable& palette, ChangedRows rows) {
+    rectCount_ = 0;
+    painting_ = false;
+    return update(picture, palette, rows);
+}
+
+void ScreenPainter::paintRect(const std::uint8_t* picture, const Rectangle& rect,
+                              std::uint32_t* pixels, int pitch) const {
+    paintArea(picture, rect, pixels, pitch);
+}
+
+std::span<const Rectangle> ScreenPainter::update(const std::uint8_t* picture,
+                                                 const PaletteTable& palette, ChangedRows rows) {
     if (whole_) {
-        for (int a = 0; a < attributeCount; ++a)
-            colors_[a] = target_.format.pixel(palette[a]);
+        setColors(palette);
         paintAll(picture);
         shownPalette_ = palette;
         whole_ = false;
+    } else if (area_.empty()) {
+        // A window a pixel wide or high shows only black.
     } else if (palette != shownPalette_) {
         paintRecoloured(picture, palette);
     } else if (!rows.empty()) {
@@ -89,7 +108,20 @@ std::span<const Rectangle> ScreenPainter::paint(const std::uint8_t* picture,
     return {rects_.data(), static_cast<std::size_t>(rectCount_)};
 }
 
+void ScreenPainter::setColors(const PaletteTable& palette) {
+    for (int a = 0; a < attributeCount; ++a) {
+        rgb_[a] = rgb8(palette[a]);
+        colors_[a] = target_.format.pixel(rgb_[a]);
+    }
+}
+
 void ScreenPainter::paintAll(const std::uint8_t* picture) {
+    std::memcpy(shown_.data(), picture, pixelCount);
+    if (!painting_) {
+        if (!area_.empty())
+            rects_[rectCount_++] = area_;
+        return;
+    }
     // Black around the screen's area, which is painted over whole.
     const std::uint32_t black = target_.format.pixel(0);
     for (int y = 0; y < target_.height; ++y) {
@@ -101,10 +133,12 @@ void ScreenPainter::paintAll(const std::uint8_t* picture) {
             std::fill(row + area_.x + area_.width, row + target_.width, black);
         }
     }
-    paintScreenRect(picture, {0, 0, screenWidth, screenHeight});
-    std::memcpy(shown_.data(), picture, pixelCount);
-    rects_[0] = {0, 0, target_.width, target_.height};
-    rectCount_ = 1;
+    if (!area_.empty()) {
+        paintArea(picture, area_,
+                  target_.pixels + static_cast<std::ptrdiff_t>(area_.y) * target_.pitch + area_.x,
+                  target_.pitch);
+    }
+    rects_[rectCount_++] = {0, 0, target_.width, target_.height};
 }
 
 // With one palette, pixels changed where their attributes did. Each row of blocks is first
@@ -150,7 +184,8 @@ void ScreenPainter::paintDifferences(const std::uint8_t* picture, ChangedRows ro
                         eightPixels(picture + at + half) ^ eightPixels(shown_.data() + at + half);
                     if (difference == 0)
                         continue;
-                    paintEight(picture, block * blockWidth + half, blockRow * blockHeight + y);
+                    if (painting_)
+                        paintEight(picture, block * blockWidth + half, blockRow * blockHeight + y);
                     std::memcpy(shown_.data() + at + half, picture + at + half, 8);
                     const int first = half + changedFirst(difference);
                     const int last = half + changedLast(difference);
@@ -173,7 +208,7 @@ void ScreenPainter::paintEight(const std::uint8_t* picture, int x, int y) {
     const std::ptrdiff_t f = factor_;
     const std::ptrdiff_t pitch = target_.pitch;
     std::uint32_t* row = target_.pixels + (area_.y + y * f) * pitch + area_.x + x * f;
-    paintSquares(picture + static_cast<std::size_t>(y) * screenWidth + x, 8, colors_, row, f,
+    paintSquares(picture + static_cast<std::size_t>(y) * screenWidth + x, 8, colors_, row, f, f,
                  pitch);
 }
 
@@ -219,7 +254,7 @@ void ScreenPainter::paintRecoloured(const std::uint8_t* picture, const PaletteTa
             blocks |= static_cast<std::uint64_t>(differs) << (x / blockWidth);
         }
     }
-    colors_ = colors;
+    setColors(palette);
     for (int blockRow = 0; blockRow < blockRows; ++blockRow)
         paintBlockRuns(picture, blockRow, changed[blockRow]);
     // Where no colour changed, the pixels already show the new attributes.
@@ -240,45 +275,42 @@ void ScreenPainter::paintBlockRuns(const std::uint8_t* picture, int blockRow,
             const std::size_t at = static_cast<std::size_t>(y) * screenWidth + screen.x;
             std::memcpy(shown_.data() + at, picture + at, screen.width);
         }
-        const Rectangle painted = paintScreenRect(picture, screen);
-        if (painted.width > 0 && painted.height > 0)
-            rects_[rectCount_++] = painted;
+        const Rectangle painted = covering(screen);
+        if (painting_) {
+            paintArea(
+                picture, painted,
+                target_.pixels + static_cast<std::ptrdiff_t>(painted.y) * target_.pitch + painted.x,
+                target_.pitch);
+        }
+        rects_[rectCount_++] = painted;
     }
 }
 
-Rectangle ScreenPainter::paintScreenRect(const std::uint8_t* picture, const Rectangle& screen) {
-    const std::ptrdiff_t pitch = target_.pitch;
-    if (factor_ > 0) {
-        const std::ptrdiff_t f = factor_;
-        for (int sy = screen.y; sy < screen.y + screen.height; ++sy) {
-            paintSquares(picture + static_cast<std::size_t>(sy) * screenWidth + screen.x,
-                         screen.width, colors_,
-                         target_.pixels + (area_.y + sy * f) * pitch + area_.x + screen.x * f, f,
-                         pitch);
-        }
-        return {static_cast<int>(area_.x + screen.x * f), static_cast<int>(area_.y + screen.y * f),
-                static_cast<int>(screen.width * f), static_cast<int>(screen.height * f)};
+Rectangle ScreenPainter::covering(const Rectangle& screen) const {
+    if (factor_ == 0) {
+        const Rectangle r = average_.covering(screen);
+        return {area_.x + r.x, area_.y + r.y, r.width, r.height};
     }
-    // A copy the compiler knows no pixel written aliases, so it stays in registers.
-    const Colors colors = colors_;
-    // Any other size: each target pixel shows the screen pixel its place falls in.
-    const int left = ceilDivide(screen.x * area_.width, screenWidth);
-    const int right = ceilDivide((screen.x + screen.width) * area_.width, screenWidth);
-    const int top = ceilDivide(screen.y * area_.height, screenHeight);
-    const int bottom = ceilDivide((screen.y + screen.height) * area_.height, screenHeight);
-    int lastSourceRow = -1;
-    for (int ty = top; ty < bottom; ++ty) {
-        const int sy = ty * screenHeight / area_.height;
-        std::uint32_t* row = target_.pixels + (area_.y + ty) * pitch + area_.x;
-        if (sy == lastSourceRow) {
-            std::memcpy(row + left, row - pitch + left,
-                        sizeof row[0] * static_cast<std::size_t>(right - left));
-            continue;
-        }
-        lastSourceRow = sy;
-        const std::uint8_t* in = picture + static_cast<std::size_t>(sy) * screenWidth;
-        for (int tx = left; tx < right; ++tx)
-            row[tx] = colors[in[tx * screenWidth / area_.width]];
+    return {area_.x + screen.x * factor_, area_.y + screen.y * factor_, screen.width * factor_,
+            screen.height * factor_};
+}
+
+// At a whole factor each screen pixel is a square of factor x factor. The rectangle starts
+// and ends on a screen pixel's edge across, anywhere down.
+void ScreenPainter::paintArea(const std::uint8_t* picture, const Rectangle& rect,
+                              std::uint32_t* out, std::ptrdiff_t pitch) const {
+    if (factor_ == 0) {
+        const Rectangle inArea{rect.x - area_.x, rect.y - area_.y, rect.width, rect.height};
+        average_.paint(picture, rgb_, target_.format, inArea, out, pitch);
+        return;
     }
-    return {area_.x + left, area_.y + top, right - left, bottom - top};
+    const int f = factor_;
+    const int left = (rect.x - area_.x) / f;
+    for (int y = 0; y < rect.height;) {
+        const int sy = (rect.y - area_.y + y) / f;
+        const int rows = std::min(f - (rect.y - area_.y + y) % f, rect.height - y);
+        paintSquares(picture + static_cast<std::size_t>(sy) * screenWidth + left, rect.width / f,
+                     colors_, out + y * pitch, f, rows, pitch);
+        y += rows;
+    }
 }

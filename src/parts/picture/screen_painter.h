@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <span>
 
+#include "parts/picture/picture_scale.h"
 #include "parts/picture/screen_image.h"
 #include "parts/picture/window_layout.h"
 #include "platform/display.h"
@@ -19,9 +20,10 @@ struct PixelTarget {
     bool operator==(const PixelTarget&) const = default;
 };
 
-// Shows pictures of the screen in a window's pixels, scaled and placed as screenArea says,
-// and paints only the blocks of 16 x 8 screen pixels whose look differs from what it
-// painted last: a few lines' worth, not a frame's.
+// Shows pictures of the screen in a window's pixels, scaled and placed as screenArea says
+// (averaged where the area is smaller than the screen), and paints only the blocks of
+// 16 x 8 screen pixels whose look differs from what it painted last: a few lines' worth,
+// not a frame's.
 class ScreenPainter {
   public:
     static constexpr int blockWidth = 16;
@@ -42,21 +44,42 @@ class ScreenPainter {
     std::span<const Rectangle> paint(const std::uint8_t* picture, const PaletteTable& palette,
                                      ChangedRows rows);
 
+    // For pixels that are not kept from one paint to the next, as a screen saver's, which
+    // sends each rectangle from a small buffer: the rectangles that paint would paint,
+    // painting nothing, each to be painted whole with paintRect. The target's pixels may be
+    // null. After a retarget it is the screen's area whole; the black around it is the
+    // caller's.
+    std::span<const Rectangle> changes(const std::uint8_t* picture, const PaletteTable& palette,
+                                       ChangedRows rows);
+    // Paints a rectangle inside the screen's area, as the last changes left it, into pixels
+    // of its size whose rows are pitch pixels apart. The picture is the one changes saw.
+    void paintRect(const std::uint8_t* picture, const Rectangle& rect, std::uint32_t* pixels,
+                   int pitch) const;
+
   private:
+    std::span<const Rectangle> update(const std::uint8_t* picture, const PaletteTable& palette,
+                                      ChangedRows rows);
+    void setColors(const PaletteTable& palette);
     void paintAll(const std::uint8_t* picture);
     void paintDifferences(const std::uint8_t* picture, ChangedRows rows);
     void paintRecoloured(const std::uint8_t* picture, const PaletteTable& palette);
     void paintEight(const std::uint8_t* picture, int x, int y);
     void addRects(std::uint64_t changed, const std::array<Rectangle, blockColumns>& extents);
     void paintBlockRuns(const std::uint8_t* picture, int blockRow, std::uint64_t changed);
-    // Paints screen pixels into the target; returns the target's rectangle they cover.
-    Rectangle paintScreenRect(const std::uint8_t* picture, const Rectangle& screen);
+    // The target's rectangle that screen pixels fall in.
+    Rectangle covering(const Rectangle& screen) const;
+    // Paints a rectangle of the area whole, at the whole factor or averaged.
+    void paintArea(const std::uint8_t* picture, const Rectangle& rect, std::uint32_t* out,
+                   std::ptrdiff_t pitch) const;
 
     PixelTarget target_;
     Rectangle area_{};
-    int factor_ = 0;  // the whole scale factor, or 0 when the area is not a whole multiple
+    int factor_ = 0;  // the whole scale factor, or 0 when the area is smaller than the screen
+    AreaAverage average_;
     bool whole_ = true;
+    bool painting_ = true;  // paint, not changes
     std::array<std::uint32_t, attributeCount> colors_{};
+    std::array<Rgb8, attributeCount> rgb_{};
     PaletteTable shownPalette_{};
     AttributePicture shown_{};  // the attributes that the target shows, in shownPalette_
     std::array<Rectangle, mostRects> rects_{};

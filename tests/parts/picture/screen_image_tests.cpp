@@ -27,6 +27,48 @@ struct Window {
     PixelTarget target;
 };
 
+// The window's pixels worked out pixel by pixel as the plain reference: black around the
+// screen's area; in it, at a whole factor, the screen pixel each falls on, and in an area
+// smaller than the screen, the rounded mean of the screen pixels that fall in each.
+std::vector<std::uint32_t> plainPicture(const PixelTarget& t, const std::uint8_t* picture,
+                                        const PaletteTable& palette) {
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(t.width) * t.height,
+                                      t.format.pixel(0));
+    const Rectangle area = screenArea(t.width, t.height);
+    if (area.empty())
+        return pixels;
+    struct Sum {
+        std::uint32_t red = 0, green = 0, blue = 0, count = 0;
+    };
+    std::vector<Sum> sums(static_cast<std::size_t>(area.width) * area.height);
+    const bool whole = area.width >= screenWidth;
+    for (int y = 0; y < (whole ? area.height : screenHeight); ++y) {
+        for (int x = 0; x < (whole ? area.width : screenWidth); ++x) {
+            const int sx = whole ? x * screenWidth / area.width : x;
+            const int sy = whole ? y * screenHeight / area.height : y;
+            const int ax = whole ? x : x * area.width / screenWidth;
+            const int ay = whole ? y : y * area.height / screenHeight;
+            const Rgb8 c = rgb8(palette[picture[sy * screenWidth + sx]]);
+            Sum& sum = sums[static_cast<std::size_t>(ay) * area.width + ax];
+            sum.red += c.red;
+            sum.green += c.green;
+            sum.blue += c.blue;
+            ++sum.count;
+        }
+    }
+    for (int y = 0; y < area.height; ++y) {
+        for (int x = 0; x < area.width; ++x) {
+            const Sum& sum = sums[static_cast<std::size_t>(y) * area.width + x];
+            const auto mean = [&sum](std::uint32_t value) {
+                return static_cast<std::uint8_t>((value + sum.count / 2) / sum.count);
+            };
+            pixels[static_cast<std::size_t>(area.y + y) * t.width + area.x + x] =
+                t.format.pixel(Rgb8{mean(sum.red), mean(sum.green), mean(sum.blue)});
+        }
+    }
+    return pixels;
+}
+
 // Every pixel of the window shows the picture, worked out pixel by pixel as the plain
 // reference, and none changed outside the rectangles.
 void expectShown(const Window& window, const std::vector<std::uint32_t>& before,
@@ -41,26 +83,14 @@ void expectShown(const Window& window, const std::vector<std::uint32_t>& before,
         for (int y = r.y; y < r.y + r.height; ++y)
             std::fill_n(&inRect[static_cast<std::size_t>(y) * t.width + r.x], r.width, 1);
     }
-    // Where each column and row of the window falls on the screen, -1 outside its area.
-    const Rectangle area = screenArea(t.width, t.height);
-    std::vector<int> columns(t.width, -1);
-    std::vector<int> rows(t.height, -1);
-    for (int x = area.x; x < area.x + area.width; ++x)
-        columns[x] = (x - area.x) * screenWidth / area.width;
-    for (int y = area.y; y < area.y + area.height; ++y)
-        rows[y] = (y - area.y) * screenHeight / area.height;
-    std::array<std::uint32_t, attributeCount> colors{};
-    for (int a = 0; a < attributeCount; ++a)
-        colors[a] = t.format.pixel(palette[a]);
+    const std::vector<std::uint32_t> expected = plainPicture(t, picture, palette);
     for (int y = 0; y < t.height; ++y) {
         for (int x = 0; x < t.width; ++x) {
-            const bool inArea = columns[x] >= 0 && rows[y] >= 0;
-            const std::uint32_t expected =
-                inArea ? colors[picture[rows[y] * screenWidth + columns[x]]] : t.format.pixel(0);
             const std::size_t at = static_cast<std::size_t>(y) * t.pitch + x;
-            if (window.pixels[at] != expected) {
+            const std::uint32_t want = expected[static_cast<std::size_t>(y) * t.width + x];
+            if (window.pixels[at] != want) {
                 FAIL() << context << " at " << x << ", " << y << ": " << std::hex
-                       << window.pixels[at] << ", not " << expected;
+                       << window.pixels[at] << ", not " << want;
             }
             if (inRect[static_cast<std::size_t>(y) * t.width + x] == 0 &&
                 window.pixels[at] != before[at])
@@ -100,6 +130,17 @@ TEST(ScreenPainter, ThePaletteColoursEveryPixelIn8BitComponents) {
     painter.retarget(other.target);
     painter.paint(framebuffer(), palette(), takePresenterRows());
     EXPECT_EQ(other.at(0, 0), 0x000455FFU);
+
+    // The components of 16- and 30-bit visuals, each rounded to its width.
+    const struct {
+        PixelFormat format;
+        std::uint32_t grey;
+    } formats[] = {
+        {PixelFormat::ofMasks(0xF800, 0x07E0, 0x001F, 0), 21U << 11 | 42U << 5 | 21U},
+        {PixelFormat::ofMasks(0x3FF00000, 0xFFC00, 0x3FF, 0), 682U << 20 | 682U << 10 | 682U},
+        {PixelFormat::ofMasks(0xFF0000, 0xFF00, 0xFF, 0xFF000000), 0xFFAAAAAAU}};
+    for (const auto& f : formats)
+        EXPECT_EQ(f.format.pixel(standardPalette()[7]), f.grey) << std::hex << f.grey;
 }
 
 TEST(ScreenPainter, AFewChangedLinesPaintOnlyTheBlocksTheyTouch) {
@@ -130,12 +171,15 @@ TEST(ScreenPainter, AFewChangedLinesPaintOnlyTheBlocksTheyTouch) {
     EXPECT_TRUE(painter.paint(framebuffer(), palette(), takePresenterRows()).empty());
 }
 
-// Random lines, palette changes and blank screens, painted at every size the window
-// takes: the window always equals the plain conversion, changed only inside the rectangles.
+// Random lines, palette changes and blank screens, painted at every size a window may have:
+// the window always equals the plain conversion, changed only inside the rectangles. So
+// does a window made of the rectangles that changes gives, each painted by paintRect in
+// bands of any height, on black.
 TEST(ScreenPainter, EveryPaintShowsThePictureExactlyAtAnySize) {
     const struct {
         int width, height;
-    } sizes[] = {{640, 480}, {1280, 960}, {1920, 1080}, {1930, 1441}, {600, 400}};
+    } sizes[] = {{640, 480}, {1280, 960}, {1920, 1080}, {1930, 1441}, {600, 400},
+                 {300, 200}, {3, 3},      {1, 1},       {1, 300},     {500, 1}};
     for (const auto& size : sizes) {
         resetPlatform();
         setGraphicsMode();
@@ -144,6 +188,16 @@ TEST(ScreenPainter, EveryPaintShowsThePictureExactlyAtAnySize) {
         Window window(size.width, size.height);
         ScreenPainter painter;
         painter.retarget(window.target);
+        Window sent(size.width, size.height);
+        ScreenPainter sender;
+        const auto retargetSender = [&] {
+            PixelTarget target = sent.target;
+            target.pixels = nullptr;
+            sender.retarget(target);
+            std::fill(sent.pixels.begin(), sent.pixels.end(), target.format.pixel(0));
+        };
+        retargetSender();
+        std::vector<std::uint32_t> band;
         for (int paint = 0; paint < 30; ++paint) {
             const int lines = static_cast<int>(random() % 12);
             for (int i = 0; i < lines; ++i) {
@@ -158,13 +212,36 @@ TEST(ScreenPainter, EveryPaintShowsThePictureExactlyAtAnySize) {
             }
             if (random() % 15 == 0)
                 setGraphicsMode();
-            if (random() % 17 == 0)
+            if (random() % 17 == 0) {
                 painter.retarget(window.target);
+                retargetSender();
+            }
+            const std::string context = std::to_string(size.width) + " x " +
+                                        std::to_string(size.height) + ", paint " +
+                                        std::to_string(paint);
+            const ChangedRows rows = takePresenterRows();
             const std::vector<std::uint32_t> before = window.pixels;
-            const auto painted = painter.paint(framebuffer(), palette(), takePresenterRows());
-            expectShown(window, before, painted, framebuffer(), palette(),
-                        std::to_string(size.width) + " x " + std::to_string(size.height) +
-                            ", paint " + std::to_string(paint));
+            const auto painted = painter.paint(framebuffer(), palette(), rows);
+            expectShown(window, before, painted, framebuffer(), palette(), context);
+            const std::vector<std::uint32_t> sentBefore = sent.pixels;
+            const auto changed = sender.changes(framebuffer(), palette(), rows);
+            for (const Rectangle& r : changed) {
+                for (int top = 0; top < r.height;) {
+                    const int height =
+                        std::min(r.height - top, 1 + static_cast<int>(random() % 20));
+                    band.assign(static_cast<std::size_t>(r.width) * height, 0);
+                    sender.paintRect(framebuffer(), {r.x, r.y + top, r.width, height}, band.data(),
+                                     r.width);
+                    for (int y = 0; y < height; ++y) {
+                        std::copy_n(&band[static_cast<std::size_t>(y) * r.width], r.width,
+                                    &sent.pixels[static_cast<std::size_t>(r.y + top + y) *
+                                                     sent.target.pitch +
+                                                 r.x]);
+                    }
+                    top += height;
+                }
+            }
+            expectShown(sent, sentBefore, changed, framebuffer(), palette(), context + ", sent");
             if (HasFatalFailure())
                 return;
         }
@@ -200,7 +277,7 @@ TEST(AttributePicture, TextCellsShowTheirGlyphsInTheStandardColours) {
     Window window(640, 480);
     ScreenPainter painter;
     painter.retarget(window.target);
-    painter.paint(picture.data(), standardPalette(), ChangedRows::all());
+    painter.paint(picture.data(), standardPalette(), {});
 
     // Row 25, column 79 of 640 x 400 cells centred in 640 x 480.
     const int left = 78 * glyphWidth;
