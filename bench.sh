@@ -149,13 +149,17 @@ runWindows() {
     done
     echo "page ${pageRuns[*]}" >>"$details"
 }
-# windowStat NAME COLUMN: "MEDIAN BEST" of one column of NAME's runs (2 the program's CPU,
-# 3 the X server's, 4 peak KiB, 5 threads, 6 the program's and the server's together).
-windowStat() {
+# runStat RUNS NAME COLUMN: "MEDIAN BEST" of one column of NAME's runs in window_runs.sh's
+# lines (2 the program's CPU, 3 the X server's, 4 peak KiB, 5 threads, 6 the program's and
+# the server's together); windowStat NAME COLUMN, of the windows' runs.
+runStat() {
     local values
-    mapfile -t values < <(awk -v name="$1" -v c="$2" \
-        '$1 == name && $2 != "map" { print c == 6 ? $2 + $3 : $c }' <<<"$windowRuns")
+    mapfile -t values < <(awk -v name="$2" -v c="$3" \
+        '$1 == name && $2 != "map" { print c == 6 ? $2 + $3 : $c }' <<<"$1")
     stats lower "${values[@]}"
+}
+windowStat() {
+    runStat "$windowRuns" "$@"
 }
 mapTime() {
     awk -v name="$1" '$1 == name && $2 == "map" { print $3 }' <<<"$windowRuns"
@@ -242,7 +246,42 @@ terminal() {
         "$(verdict "${f[0]} < 1000")"
 }
 
-measurements=(drawing headlessMemory recorder runWindows windowRows silence page terminal)
+# The screen saver's hack beside qix, each in a private Xvfb: -root on screens of 1920 x 1080
+# and 3840 x 2160, and into another client's 300 x 200 window as a settings dialog's preview.
+saver() {
+    local qix=/usr/libexec/xscreensaver/qix quelix="$root/build/quelix --seed 1" runs=""
+    echo "Running the screen saver beside qix under Xvfb (about two minutes)" >&2
+    local size
+    for size in 1920x1080 3840x2160; do
+        runs+=$(xvfb-run -a -s "-screen 0 ${size}x24 -nolisten tcp" "$root/bench/window_runs.sh" \
+            3 8 - "quelix-$size $quelix -root" "qix-$size $qix -root")$'\n'
+    done
+    runs+=$(xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" "$root/bench/preview_runs.sh" \
+        "$root/build/tests/quelix_saver_window" 300 200 3 8 \
+        "quelix-preview $quelix -window-id WINDOW" "qix-preview $qix -window-id WINDOW")
+    echo "$runs" >>"$details"
+    local where name m q mb qmb
+    for where in 1920x1080 3840x2160 preview; do
+        name=$([ $where = preview ] && echo "saver in a 300 x 200 preview" ||
+            echo "saver -root at ${where/x/ x }")
+        read -r -a m <<<"$(runStat "$runs" "quelix-$where" 6)"
+        read -r -a q <<<"$(runStat "$runs" "qix-$where" 6)"
+        row "$name, hack + X server CPU, %" "$(cell %.2f "${m[@]}")" \
+            "qix $(cell %.2f "${q[@]}")" "$(ratio "${m[0]}" "${q[0]}")" "<= 1.0x qix" \
+            "$(verdict "${m[0]} <= ${q[0]}")"
+        read -r -a m <<<"$(runStat "$runs" "quelix-$where" 3)"
+        read -r -a q <<<"$(runStat "$runs" "qix-$where" 3)"
+        row "  the X server, %" "$(cell %.2f "${m[@]}")" "qix $(cell %.2f "${q[@]}")" "" "" ""
+        read -r -a m <<<"$(runStat "$runs" "quelix-$where" 4)"
+        read -r -a q <<<"$(runStat "$runs" "qix-$where" 4)"
+        mb=$(awk -v k="${m[0]}" 'BEGIN { print k * 1.024 / 1000 }')
+        qmb=$(awk -v k="${q[0]}" 'BEGIN { print k * 1.024 / 1000 }')
+        row "  peak memory, MB" "$(printf %.1f "$mb")" "qix $(printf %.1f "$qmb")" \
+            "$(ratio "$mb" "$qmb")" "< 12 MB" "$(verdict "$mb < 12")"
+    done
+}
+
+measurements=(drawing headlessMemory recorder runWindows windowRows silence page terminal saver)
 for measurement in "${measurements[@]}"; do
     "$measurement"
 done

@@ -3,8 +3,8 @@
 # after a second for start-up, it reads from /proc the processor time of the program and of
 # the X server over SECONDS (every thread's, to the nanosecond from schedstat), then the
 # program's peak resident memory (VmHWM) and threads.
-# Prints one line a run: NAME CPU_PERCENT X_PERCENT PEAK_KIB THREADS; then one line a
-# program: NAME map MS, the best time from its start to its window mapped.
+# Prints one line a run: NAME CPU_PERCENT X_PERCENT PEAK_KIB THREADS; then, unless MAP_TIME
+# is -, one line a program: NAME map MS, the best time from its start to its window mapped.
 #   window_runs.sh ROUNDS SECONDS MAP_TIME 'NAME COMMAND ARGUMENTS...'...
 set -euo pipefail
 rounds=$1 seconds=$2 map_time=$3
@@ -53,6 +53,7 @@ for _ in $(seq "$rounds"); do
         measure $program
     done
 done
+[ "$map_time" != - ] || exit 0
 for program in "$@"; do
     read -r name command <<<"$program"
     # shellcheck disable=SC2086

@@ -19,12 +19,15 @@
 #include "parts/text/window_id.h"
 #include "platform/clock.h"
 #include "platform/display.h"
+#include "platform/pace.h"
 #include "platform/program_end.h"
 
 namespace {
 
 // A saver's window gives no refresh rate; this is the common one.
 constexpr double refreshSeconds = 1.0 / 60;
+// What one more request costs the X server, in pixels it could have copied instead.
+constexpr int requestPixels = 400;
 
 double now() {
     return wallClock().now();
@@ -121,6 +124,9 @@ void SaverHost::open() {
     XSelectInput(display_, window_, StructureNotifyMask | ExposureMask);
     gc_ = XCreateGC(display_, window_, 0, nullptr);
     XSetForeground(display_, gc_, format_.pixel(0));  // opaque black
+    // Frames drawn more often than they are shown are not seen: the run wakes once a
+    // refresh, as in a window.
+    setShortestPaceSleep(refreshSeconds);
     ++windowVersion_;
 }
 
@@ -190,10 +196,13 @@ void SaverHost::pollInput() {
         serve(time);
 }
 
+// The run wakes about once a refresh to draw its frames: a look due soon after is taken at
+// that wake-up, not at one of its own.
 void SaverHost::serve(double deadline) {
+    constexpr double early = refreshSeconds / 4;
     for (;;) {
         const double time = now();
-        if (time >= nextLook_) {
+        if (time >= nextLook_ - early) {
             nextLook_ = time + refreshSeconds;
             handleEvents();
             if (displayVersion() + windowVersion_ != shownVersion_)
@@ -201,7 +210,7 @@ void SaverHost::serve(double deadline) {
         }
         if (time >= deadline || endRequested())
             return;
-        sleepFor(std::min(deadline, nextLook_) - now());
+        sleepFor((deadline < nextLook_ + early ? deadline : nextLook_) - now());
     }
 }
 
@@ -233,7 +242,7 @@ void SaverHost::present() {
         fillBorders(screenArea(width_, height_));
     }
     const std::uint8_t* picture = framebuffer();
-    const auto changed = painter_.changes(picture, palette(), takePresenterRows());
+    const auto changed = painter_.changes(picture, palette(), takePresenterRows(), requestPixels);
     for (const Rectangle& rect : changed)
         picture_->send(painter_, picture, rect, gc_);
     XFlush(display_);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/program_end.h"
@@ -111,7 +112,7 @@ bool X11Picture::attachSharedMemory(std::size_t bytes) {
     if (segment_.shmid < 0)
         return false;
     void* address = shmat(segment_.shmid, nullptr, 0);
-    if (address == reinterpret_cast<void*>(-1)) {
+    if (reinterpret_cast<std::intptr_t>(address) == -1) {  // shmat's failure
         shmctl(segment_.shmid, IPC_RMID, nullptr);
         return false;
     }
@@ -171,7 +172,7 @@ void X11Picture::send(const ScreenPainter& painter, const std::uint8_t* picture,
                 char* out = data + static_cast<std::size_t>(y) * stride;
                 for (int x = 0; x < band.width; ++x) {
                     const auto pixel = static_cast<std::uint16_t>(in[x]);
-                    std::memcpy(out + 2 * x, &pixel, sizeof pixel);
+                    std::memcpy(out + std::ptrdiff_t{2} * x, &pixel, sizeof pixel);
                 }
             }
         }

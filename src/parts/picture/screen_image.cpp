@@ -55,19 +55,3 @@ PixelFormat PixelFormat::ofMasks(std::uint32_t red, std::uint32_t green, std::ui
 std::uint32_t PixelFormat::pixel(PaletteColor color) const {
     return pixel(rgb8(color));
 }
-
-namespace {
-
-// An 8-bit component in as many bits, rounded to the nearest.
-std::uint32_t component(std::uint8_t value, int bits) {
-    const std::uint32_t most = (1U << bits) - 1;
-    return (value * most + 127) / 255;
-}
-
-}  // namespace
-
-std::uint32_t PixelFormat::pixel(Rgb8 color) const {
-    return alphaMask | component(color.red, redBits) << redShift |
-           component(color.green, greenBits) << greenShift |
-           component(color.blue, blueBits) << blueShift;
-}

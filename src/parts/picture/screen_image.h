@@ -26,7 +26,15 @@ struct PixelFormat {
     static PixelFormat ofMasks(std::uint32_t red, std::uint32_t green, std::uint32_t blue,
                                std::uint32_t alpha);
     std::uint32_t pixel(PaletteColor color) const;
-    std::uint32_t pixel(Rgb8 color) const;
+    std::uint32_t pixel(Rgb8 color) const {
+        // Each 8-bit component in as many bits as it has, rounded to the nearest.
+        const auto component = [](std::uint8_t value, int bits) {
+            return (value * ((1U << bits) - 1) + 127) / 255;
+        };
+        return alphaMask | component(color.red, redBits) << redShift |
+               component(color.green, greenBits) << greenShift |
+               component(color.blue, blueBits) << blueShift;
+    }
     bool operator==(const PixelFormat&) const = default;
 };
 

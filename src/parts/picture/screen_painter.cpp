@@ -80,9 +80,11 @@ std::span<const Rectangle> ScreenPainter::paint(const std::uint8_t* picture,
 }
 
 std::span<const Rectangle> ScreenPainter::changes(const std::uint8_t* picture,
-                                                  const PaletteTable& palette, ChangedRows rows) {
+                                                  const PaletteTable& palette, ChangedRows rows,
+                                                  int rectCost) {
     rectCount_ = 0;
     painting_ = false;
+    rectCost_ = rectCost;
     return update(picture, palette, rows);
 }
 
@@ -169,13 +171,10 @@ void ScreenPainter::paintDifferences(const std::uint8_t* picture, ChangedRows ro
             paintBlockRuns(picture, blockRow, changed);
             continue;
         }
-        std::array<Rectangle, blockColumns> extents{};
+        std::array<BlockRowSpans, blockColumns> spans;
         for (std::uint64_t blocks = changed; blocks != 0; blocks &= blocks - 1) {
             const int block = std::countr_zero(blocks);
-            int left = blockWidth;
-            int right = -1;
-            int top = -1;
-            int bottom = -1;
+            BlockRowSpans& blockSpans = spans[static_cast<std::size_t>(block)];
             for (int y = 0; y < blockHeight; ++y) {
                 const std::size_t at = start + static_cast<std::size_t>(y) * screenWidth +
                                        static_cast<std::size_t>(block) * blockWidth;
@@ -187,19 +186,15 @@ void ScreenPainter::paintDifferences(const std::uint8_t* picture, ChangedRows ro
                     if (painting_)
                         paintEight(picture, block * blockWidth + half, blockRow * blockHeight + y);
                     std::memcpy(shown_.data() + at + half, picture + at + half, 8);
-                    const int first = half + changedFirst(difference);
-                    const int last = half + changedLast(difference);
-                    left = std::min(left, first);
-                    right = std::max(right, last);
-                    if (top < 0)
-                        top = y;
-                    bottom = y;
+                    RowSpan& span = blockSpans[static_cast<std::size_t>(y)];
+                    span.first =
+                        std::min(span.first, block * blockWidth + half + changedFirst(difference));
+                    span.last =
+                        std::max(span.last, block * blockWidth + half + changedLast(difference));
                 }
             }
-            extents[block] = {block * blockWidth + left, blockRow * blockHeight + top,
-                              right - left + 1, bottom - top + 1};
         }
-        addRects(changed, extents);
+        addRects(changed, blockRow, spans);
     }
 }
 
@@ -214,28 +209,93 @@ void ScreenPainter::paintEight(const std::uint8_t* picture, int x, int y) {
 
 // The rectangles of one row of blocks: the changed pixels of each run of changed blocks,
 // joined across gaps of up to joinedGap blocks.
-void ScreenPainter::addRects(std::uint64_t changed,
-                             const std::array<Rectangle, blockColumns>& extents) {
-    const int f = factor_;
+void ScreenPainter::addRects(std::uint64_t changed, int blockRow,
+                             const std::array<BlockRowSpans, blockColumns>& spans) {
     while (changed != 0) {
-        const int first = std::countr_zero(changed);
+        int block = std::countr_zero(changed);
         changed &= changed - 1;
-        int last = first;
-        int left = extents[first].x;
-        int right = left + extents[first].width;
-        int top = extents[first].y;
-        int bottom = top + extents[first].height;
-        while (changed != 0 && std::countr_zero(changed) - last - 1 <= joinedGap) {
-            last = std::countr_zero(changed);
+        BlockRowSpans run = spans[static_cast<std::size_t>(block)];
+        while (changed != 0 && std::countr_zero(changed) - block - 1 <= joinedGap) {
+            block = std::countr_zero(changed);
             changed &= changed - 1;
-            const Rectangle& e = extents[last];
-            left = std::min(left, e.x);
-            right = std::max(right, e.x + e.width);
-            top = std::min(top, e.y);
-            bottom = std::max(bottom, e.y + e.height);
+            for (int y = 0; y < blockHeight; ++y) {
+                RowSpan& span = run[static_cast<std::size_t>(y)];
+                const RowSpan& more =
+                    spans[static_cast<std::size_t>(block)][static_cast<std::size_t>(y)];
+                span.first = std::min(span.first, more.first);
+                span.last = std::max(span.last, more.last);
+            }
         }
-        rects_[rectCount_++] = {area_.x + left * f, area_.y + top * f, (right - left) * f,
-                                (bottom - top) * f};
+        if (painting_) {
+            addRect(run, blockRow * blockHeight, 0, blockHeight - 1);
+        } else {
+            addBands(run, blockRow * blockHeight);
+        }
+    }
+}
+
+// The changed pixels of rows first to last of a run, as one rectangle of the target.
+void ScreenPainter::addRect(const BlockRowSpans& run, int top, int first, int last) {
+    RowSpan across;
+    int from = blockHeight;
+    int to = -1;
+    for (int y = first; y <= last; ++y) {
+        const RowSpan& span = run[static_cast<std::size_t>(y)];
+        if (span.last < span.first)
+            continue;
+        across.first = std::min(across.first, span.first);
+        across.last = std::max(across.last, span.last);
+        from = std::min(from, y);
+        to = y;
+    }
+    const int f = factor_;
+    rects_[rectCount_++] = {area_.x + across.first * f, area_.y + (top + from) * f,
+                            (across.last - across.first + 1) * f, (to - from + 1) * f};
+}
+
+// The run's changed rows in the bands that cost the least, a band costing its pixels and
+// rectCost_ more: a line that crosses the run at a slant gives a band for each few rows,
+// not the box around it all.
+void ScreenPainter::addBands(const BlockRowSpans& run, int top) {
+    const auto changedRow = [&run](int y) {
+        const RowSpan& span = run[static_cast<std::size_t>(y)];
+        return span.first <= span.last;
+    };
+    // best[k]: the least cost of the changed rows above row k, with the row its last band
+    // starts on (or -1 when row k - 1 needs none).
+    std::array<long, blockHeight + 1> best{};
+    std::array<int, blockHeight + 1> bandStart{};
+    const long square = static_cast<long>(factor_) * factor_;
+    for (int k = 1; k <= blockHeight; ++k) {
+        if (!changedRow(k - 1)) {
+            best[static_cast<std::size_t>(k)] = best[static_cast<std::size_t>(k) - 1];
+            bandStart[static_cast<std::size_t>(k)] = -1;
+            continue;
+        }
+        RowSpan across;
+        best[static_cast<std::size_t>(k)] = -1;
+        for (int i = k - 1; i >= 0; --i) {
+            if (!changedRow(i))
+                continue;
+            const RowSpan& span = run[static_cast<std::size_t>(i)];
+            across.first = std::min(across.first, span.first);
+            across.last = std::max(across.last, span.last);
+            const long cost = best[static_cast<std::size_t>(i)] + rectCost_ +
+                              square * (k - i) * (across.last - across.first + 1);
+            if (best[static_cast<std::size_t>(k)] < 0 || cost < best[static_cast<std::size_t>(k)]) {
+                best[static_cast<std::size_t>(k)] = cost;
+                bandStart[static_cast<std::size_t>(k)] = i;
+            }
+        }
+    }
+    for (int k = blockHeight; k > 0;) {
+        const int start = bandStart[static_cast<std::size_t>(k)];
+        if (start < 0) {
+            --k;
+            continue;
+        }
+        addRect(run, top, start, k - 1);
+        k = start;
     }
 }
 

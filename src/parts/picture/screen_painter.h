@@ -31,8 +31,10 @@ class ScreenPainter {
     static constexpr int blockColumns = screenWidth / blockWidth;
     static constexpr int blockRows = screenHeight / blockHeight;
     static constexpr int joinedGap = 1;
-    // A row of blocks gives at most one rectangle for every other block.
+    // A row of blocks gives at most one rectangle for every other block, and changes one
+    // for each row of those.
     static constexpr int mostRects = blockRows * (blockColumns + 1) / 2;
+    static constexpr int mostChangedRects = mostRects * blockHeight;
 
     // Pixels that show nothing yet, or were lost: the next paint fills all of them.
     void retarget(const PixelTarget& target);
@@ -46,11 +48,12 @@ class ScreenPainter {
 
     // For pixels that are not kept from one paint to the next, as a screen saver's, which
     // sends each rectangle from a small buffer: the rectangles that paint would paint,
-    // painting nothing, each to be painted whole with paintRect. The target's pixels may be
-    // null. After a retarget it is the screen's area whole; the black around it is the
-    // caller's.
+    // painting nothing, each to be painted whole with paintRect, and split into bands of
+    // rows where that saves more pixels than rectCost for each rectangle more. The target's
+    // pixels may be null. After a retarget it is the screen's area whole; the black around
+    // it is the caller's.
     std::span<const Rectangle> changes(const std::uint8_t* picture, const PaletteTable& palette,
-                                       ChangedRows rows);
+                                       ChangedRows rows, int rectCost);
     // Paints a rectangle inside the screen's area, as the last changes left it, into pixels
     // of its size whose rows are pitch pixels apart. The picture is the one changes saw.
     void paintRect(const std::uint8_t* picture, const Rectangle& rect, std::uint32_t* pixels,
@@ -64,7 +67,16 @@ class ScreenPainter {
     void paintDifferences(const std::uint8_t* picture, ChangedRows rows);
     void paintRecoloured(const std::uint8_t* picture, const PaletteTable& palette);
     void paintEight(const std::uint8_t* picture, int x, int y);
-    void addRects(std::uint64_t changed, const std::array<Rectangle, blockColumns>& extents);
+    // The changed pixels of each screen row of a row of blocks: first and last column.
+    struct RowSpan {
+        int first = screenWidth;
+        int last = -1;
+    };
+    using BlockRowSpans = std::array<RowSpan, blockHeight>;
+    void addRects(std::uint64_t changed, int blockRow,
+                  const std::array<BlockRowSpans, blockColumns>& spans);
+    void addRect(const BlockRowSpans& run, int top, int first, int last);
+    void addBands(const BlockRowSpans& run, int top);
     void paintBlockRuns(const std::uint8_t* picture, int blockRow, std::uint64_t changed);
     // The target's rectangle that screen pixels fall in.
     Rectangle covering(const Rectangle& screen) const;
@@ -82,6 +94,7 @@ class ScreenPainter {
     std::array<Rgb8, attributeCount> rgb_{};
     PaletteTable shownPalette_{};
     AttributePicture shown_{};  // the attributes that the target shows, in shownPalette_
-    std::array<Rectangle, mostRects> rects_{};
+    int rectCost_ = 0;
+    std::array<Rectangle, mostChangedRects> rects_{};
     int rectCount_ = 0;
 };

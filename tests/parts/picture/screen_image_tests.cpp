@@ -224,7 +224,8 @@ TEST(ScreenPainter, EveryPaintShowsThePictureExactlyAtAnySize) {
             const auto painted = painter.paint(framebuffer(), palette(), rows);
             expectShown(window, before, painted, framebuffer(), palette(), context);
             const std::vector<std::uint32_t> sentBefore = sent.pixels;
-            const auto changed = sender.changes(framebuffer(), palette(), rows);
+            const int rectCost = std::array{0, 400, 1 << 30}[paint % 3];
+            const auto changed = sender.changes(framebuffer(), palette(), rows, rectCost);
             for (const Rectangle& r : changed) {
                 for (int top = 0; top < r.height;) {
                     const int height =
