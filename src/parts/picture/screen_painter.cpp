@@ -171,10 +171,11 @@ void ScreenPainter::paintDifferences(const std::uint8_t* picture, ChangedRows ro
             paintBlockRuns(picture, blockRow, changed);
             continue;
         }
-        std::array<BlockRowSpans, blockColumns> spans;
+        std::array<BlockRowSpans, blockColumns> spans;  // set only for the changed blocks
         for (std::uint64_t blocks = changed; blocks != 0; blocks &= blocks - 1) {
             const int block = std::countr_zero(blocks);
             BlockRowSpans& blockSpans = spans[static_cast<std::size_t>(block)];
+            blockSpans.fill(RowSpan::none());
             for (int y = 0; y < blockHeight; ++y) {
                 const std::size_t at = start + static_cast<std::size_t>(y) * screenWidth +
                                        static_cast<std::size_t>(block) * blockWidth;
@@ -236,7 +237,7 @@ void ScreenPainter::addRects(std::uint64_t changed, int blockRow,
 
 // The changed pixels of rows first to last of a run, as one rectangle of the target.
 void ScreenPainter::addRect(const BlockRowSpans& run, int top, int first, int last) {
-    RowSpan across;
+    RowSpan across = RowSpan::none();
     int from = blockHeight;
     int to = -1;
     for (int y = first; y <= last; ++y) {
@@ -261,18 +262,38 @@ void ScreenPainter::addBands(const BlockRowSpans& run, int top) {
         const RowSpan& span = run[static_cast<std::size_t>(y)];
         return span.first <= span.last;
     };
+    // A split saves at most the pixels of the box around them all that did not change.
+    const long square = static_cast<long>(factor_) * factor_;
+    RowSpan box = RowSpan::none();
+    int from = blockHeight;
+    int to = -1;
+    long changedPixels = 0;
+    for (int y = 0; y < blockHeight; ++y) {
+        if (!changedRow(y))
+            continue;
+        const RowSpan& span = run[static_cast<std::size_t>(y)];
+        box.first = std::min(box.first, span.first);
+        box.last = std::max(box.last, span.last);
+        from = std::min(from, y);
+        to = y;
+        changedPixels += span.last - span.first + 1;
+    }
+    const long boxPixels = static_cast<long>(to - from + 1) * (box.last - box.first + 1);
+    if ((boxPixels - changedPixels) * square <= rectCost_) {
+        addRect(run, top, from, to);
+        return;
+    }
     // best[k]: the least cost of the changed rows above row k, with the row its last band
     // starts on (or -1 when row k - 1 needs none).
     std::array<long, blockHeight + 1> best{};
     std::array<int, blockHeight + 1> bandStart{};
-    const long square = static_cast<long>(factor_) * factor_;
     for (int k = 1; k <= blockHeight; ++k) {
         if (!changedRow(k - 1)) {
             best[static_cast<std::size_t>(k)] = best[static_cast<std::size_t>(k) - 1];
             bandStart[static_cast<std::size_t>(k)] = -1;
             continue;
         }
-        RowSpan across;
+        RowSpan across = RowSpan::none();
         best[static_cast<std::size_t>(k)] = -1;
         for (int i = k - 1; i >= 0; --i) {
             if (!changedRow(i))

@@ -69,8 +69,9 @@ class ScreenPainter {
     void paintEight(const std::uint8_t* picture, int x, int y);
     // The changed pixels of each screen row of a row of blocks: first and last column.
     struct RowSpan {
-        int first = screenWidth;
-        int last = -1;
+        int first;
+        int last;
+        static constexpr RowSpan none() { return {screenWidth, -1}; }
     };
     using BlockRowSpans = std::array<RowSpan, blockHeight>;
     void addRects(std::uint64_t changed, int blockRow,

@@ -278,7 +278,7 @@ TEST(AttributePicture, TextCellsShowTheirGlyphsInTheStandardColours) {
     Window window(640, 480);
     ScreenPainter painter;
     painter.retarget(window.target);
-    painter.paint(picture.data(), standardPalette(), {});
+    painter.paint(picture.data(), standardPalette(), ChangedRows::all());
 
     // Row 25, column 79 of 640 x 400 cells centred in 640 x 480.
     const int left = 78 * glyphWidth;
