@@ -30,12 +30,13 @@ expect_failure "a window that does not exist" \
     "quelix: there is no window 0x7fffff on the X display $DISPLAY; give the id of an existing window" \
     "$binary" --window-id 0x7fffff
 
-# Opens another client's window of the given size, white where nothing is drawn; sets
-# window, and resize() asks the client to resize it.
+# Opens another client's window of the given size, white where nothing is drawn (or what
+# a third argument names, see saver_window.cpp); sets window, and resize() asks the client
+# to resize it.
 open_window() {
     rm -f "$work/client.in" "$work/client.out"
     mkfifo "$work/client.in"
-    "$saver_window" "$1" "$2" <"$work/client.in" >"$work/client.out" &
+    "$saver_window" "$@" <"$work/client.in" >"$work/client.out" &
     client=$!
     pids+=("$client")
     exec 4>"$work/client.in"
@@ -85,14 +86,16 @@ white_pixels() {
     convert "$work/$1.png" -fill black +opaque white -format '%[fx:int(mean*w*h)]' info:
 }
 # The picture's area in a screenshot is the snapshot at that size (each pixel repeated, or
-# averaged when scaled down), and all around it is black.
+# averaged when scaled down; each colour within FUZZ %, the sixth argument), and all around
+# it is black.
 expect_picture() {
-    local name=$1 x=$2 y=$3 width=$4 height=$5 resize=-sample
+    local name=$1 x=$2 y=$3 width=$4 height=$5 fuzz=${6:-0} resize=-sample
     [ "$width" -ge 640 ] || resize=-scale
     convert "$work/snapshot.png" $resize "${width}x${height}!" PNG24:"$work/expected.png"
     convert "$work/$name.png" -crop "${width}x${height}+$x+$y" +repage PNG24:"$work/area.png"
     if [ $resize = -sample ]; then
-        [ "$(differing area expected)" = 0 ] || fail "$name: the picture is not the last frame"
+        [ "$(compare -fuzz "$fuzz%" -metric AE "$work/area.png" "$work/expected.png" null: 2>&1 ||
+            true)" = 0 ] || fail "$name: the picture is not the last frame"
     else
         # ImageMagick's boxes weigh pixels split between them, ours give each pixel to one:
         # about 0.035 apart, where every pixel sampled gives 0.10 and a black area 0.09.
@@ -111,9 +114,42 @@ expect_picture() {
         -draw "rectangle $x,$y $((x + width - 1)),$((y + height - 1))" -format '%[max]' info:)
     [ "$outside" = 0 ] || fail "$name: not black around the picture"
 }
+hex() {
+    printf '0x%x' "$1"
+}
 geometry() {
     xdotool getwindowgeometry "$1" | sed -n 's/  Geometry: //p'
 }
+
+# What is not a window that shows is refused with one line.
+open_window 100 100 input-only
+expect_failure "an input-only window" \
+    "quelix: the window $(hex "$window") takes input only and shows nothing; give the id of a window that shows" \
+    "$binary" --window-id "$window"
+close_window
+open_window 100 100 pixmap
+expect_failure "a pixmap" \
+    "quelix: $(hex "$window") on the X display $DISPLAY is a pixmap, not a window; give the id of a window" \
+    "$binary" --window-id "$window"
+close_window
+
+# A window a pixel wide or high shows black, and the run goes on through a storm of resizes
+# to such sizes and back: then it shows the picture whole.
+open_window 1 1
+start "$binary" --window-id "$window"
+sleep 0.3
+shot "$window" tiny
+[ "$(convert "$work/tiny.png" -format '%[max]' info:)" = 0 ] || fail "a 1 x 1 window is not black"
+for size in "1 300" "300 1" "2 2" "1 1" "3 500" "500 3" "2 1" "1 2" "300 200" "1 1" "640 480"; do
+    echo "$size" >&4
+done
+timeout 10 sh -c "until [ \$(grep -c resized '$work/client.out') = 11 ]; do sleep 0.02; done" ||
+    fail "the client did not resize its window"
+sleep 0.3
+terminate
+shot "$window" stormed
+expect_picture stormed 0 0 640 480
+close_window
 
 # A window of another client: drawn at factor 1 centred, moving; after a resize, at factor
 # 2; at the end the window keeps its size and stays open, showing the last frame.
@@ -195,4 +231,25 @@ for cycle in 0 1; do
     fi
 done
 close_window
+
+# At depth 16 the picture shows in its colours, each component in 5 or 6 bits; where there
+# is no true colour, one line says what the program cannot draw on.
+startXvfb 1600x1200x16
+start "$binary" --root /M /V
+sleep 0.4
+terminate
+shot root deep16
+expect_picture deep16 160 120 1280 960 3
+# A server that offers no shared memory, as a remote one: the pixels go in the requests.
+startXvfb 1600x1200x24 -extension MIT-SHM
+start "$binary" --root
+sleep 0.4
+terminate
+shot root unshared
+expect_picture unshared 160 120 1280 960
+startXvfb 1600x1200x8
+status=0
+"$binary" --root </dev/null >"$work/out" 2>"$work/err" || status=$?
+[ "$status" = 1 ] && grep -qx "quelix: the window 0x[0-9a-f]* is in palette colour (PseudoColor) of depth 8, which quelix cannot draw on; it draws in true colour of depth 15, 16, 24, 30 or 32" "$work/err" ||
+    fail "depth 8: status $status, $(cat "$work/err")"
 echo "saver test passed"

@@ -18,14 +18,14 @@ fail() {
     exit 1
 }
 
-# startXvfb SCREEN: a private X server of one screen of that size and depth, such as
-# 1600x1200x24, ended at exit. Exports its DISPLAY; its process is xvfbPid. Without
-# -noreset the server starts anew when its last client leaves, and refuses the next run's
-# connection meanwhile.
+# startXvfb SCREEN [ARGUMENTS]: a private X server of one screen of that size and depth,
+# such as 1600x1200x24, with any further arguments, ended at exit. Exports its DISPLAY; its
+# process is xvfbPid. Without -noreset the server starts anew when its last client leaves,
+# and refuses the next run's connection meanwhile.
 startXvfb() {
     rm -f "$work/display"
     exec 3>"$work/display"
-    Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp -noreset 2>"$work/xvfb.log" &
+    Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp -noreset "${@:2}" 2>"$work/xvfb.log" &
     xvfbPid=$!
     pids+=("$xvfbPid")
     exec 3>&-

@@ -171,6 +171,34 @@ TEST(ScreenPainter, AFewChangedLinesPaintOnlyTheBlocksTheyTouch) {
     EXPECT_TRUE(painter.paint(framebuffer(), palette(), takePresenterRows()).empty());
 }
 
+// A line at a slant across a row of blocks: the box around it at a high cost of a
+// rectangle, bands of rows that hold fewer pixels at a low one.
+TEST(ScreenPainter, ChangesSplitASlantedLineIntoBandsWhereThatSavesPixels) {
+    resetPlatform();
+    setGraphicsMode();
+    ScreenPainter painter;
+    painter.retarget({nullptr, 2560, 1920, 0, {}});
+    EXPECT_EQ(painter.changes(framebuffer(), palette(), takePresenterRows(), 400).size(), 1U);
+
+    drawLine(0, 0, 79, 7, 9);
+    const auto boxed = painter.changes(framebuffer(), palette(), takePresenterRows(), 1 << 30);
+    ASSERT_EQ(boxed.size(), 1U);
+    EXPECT_EQ(boxed[0], (Rectangle{0, 0, 80 * 4, 8 * 4}));
+
+    drawLine(0, 0, 79, 7, 10);
+    const auto bands = painter.changes(framebuffer(), palette(), takePresenterRows(), 400);
+    EXPECT_GT(bands.size(), 1U);
+    int pixels = 0;
+    int rows = 0;
+    for (const Rectangle& r : bands) {
+        EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.width <= 320 && r.y + r.height <= 32);
+        pixels += r.width * r.height;
+        rows += r.height;
+    }
+    EXPECT_EQ(rows, 32) << "every row once";
+    EXPECT_LT(pixels + 400 * static_cast<int>(bands.size()), 80 * 4 * 8 * 4 + 400);
+}
+
 // Random lines, palette changes and blank screens, painted at every size a window may have:
 // the window always equals the plain conversion, changed only inside the rectangles. So
 // does a window made of the rectangles that changes gives, each painted by paintRect in
