@@ -39,7 +39,7 @@ struct PixelFormat {
 };
 
 // The screen as whole 0xAARRGGBB pixels, row by row, for hosts that hand over a whole
-// picture at a time (the screen saver's window).
+// picture at a time (the terminal's).
 using ScreenImage = std::vector<std::uint32_t>;
 void paintGraphics(ScreenImage& image);  // through the palette as it is now
 void paintText(ScreenImage& image);      // in the standard palette
