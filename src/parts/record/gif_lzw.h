@@ -39,7 +39,7 @@ class GifLzw {
     void extend(int code, std::uint8_t pixel);
 
     // For each code and pixel, the code of that string extended by the pixel, or noCode.
-    std::array<std::uint16_t, 4096 * 16> next_{};
+    std::array<std::uint16_t, std::size_t{4096} * 16> next_{};
     // For each index, the codes of its runs: runs_[i][n] is the run of n + 1 pixels, and
     // runLength_[i] how many of them are known.
     std::array<std::array<std::uint16_t, 4096>, 16> runs_{};

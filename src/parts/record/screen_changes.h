@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -39,7 +40,7 @@ class ColorDifference {
     bool differsAt(std::size_t pair) const { return table_[pair]; }
 
   private:
-    std::array<bool, attributeCount * attributeCount> table_{};
+    std::array<bool, std::size_t{attributeCount} * attributeCount> table_{};
 };
 
 // Where two rows of attributes first and last differ, between `from` and `end`; `end` when
