@@ -1,9 +1,15 @@
 #!/usr/bin/env bash
 # Builds Quelix if needed and runs it with the given arguments; `./run.sh --package`
-# builds the Debian package instead, and `./run.sh --web` builds and serves the page.
+# builds the Debian package instead, `./run.sh --web` builds and serves the page, and
+# `./run.sh --windows` cross-builds the Windows program, saver and installer.
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
 [ "${1:-}" = --web ] && exec "$root/scripts/serve_web.sh"
+if [ "${1:-}" = --windows ]; then
+    "$root/scripts/build_windows.sh"
+    echo "Built build-windows/quelix.exe and build-windows/quelix.scr"
+    exit 0
+fi
 if [ "${1:-}" = --package ]; then
     source "$root/scripts/setup.sh"
     cd "$root/build"

@@ -3,8 +3,6 @@
 #include <cstdio>
 #include <string>
 
-#include "hosts/sdl/sdl_parts.h"
-
 Audio::Audio(bool muted) : muted_(muted) {}
 Audio::~Audio() {
     close();
@@ -17,8 +15,7 @@ void Audio::toneScheduled(const Tone& tone) {
         return;
     if (!device_) {
         std::string reason;
-        if (const SdlParts* parts = loadSdlParts(reason))
-            device_ = parts->openAudioDevice(tone, reason);
+        device_ = openMachineAudio(tone, reason);
         if (!device_) {
             unavailable_ = true;
             std::fprintf(stderr, "quelix: sound is off (%s); the tones keep their time\n",

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "platform/sound.h"
 
@@ -13,6 +14,10 @@ class AudioDevice {
     // Lets a cut's ramp be heard, then closes the device; nothing plays after it.
     virtual void close() = 0;
 };
+
+// The machine's audio device, opened for a first tone; none, with the reason, when there
+// is none. Each system's host layer has its own.
+std::unique_ptr<AudioDevice> openMachineAudio(const Tone& first, std::string& reason);
 
 // The tone schedule heard through the machine's audio device, opened at the first tone.
 // Muted, or without a device, the run is silent with the same timing: the tone queue keeps

@@ -20,3 +20,9 @@ const SdlParts* loadSdlParts(std::string& reason) {
     reason = failure;
     return parts;
 }
+
+// Linux's audio device is SDL's, in the library.
+std::unique_ptr<AudioDevice> openMachineAudio(const Tone& first, std::string& reason) {
+    const SdlParts* parts = loadSdlParts(reason);
+    return parts != nullptr ? parts->openAudioDevice(first, reason) : nullptr;
+}

@@ -1,5 +1,6 @@
 #include "parts/record/indexed_png.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -8,6 +9,9 @@
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+
+// The compressed rows in chunks of this size, as libpng writes them.
+constexpr std::size_t idatSize = 8192;
 
 constexpr std::array<std::uint32_t, 256> crcTable() {
     std::array<std::uint32_t, 256> table{};
@@ -74,7 +78,10 @@ Bytes indexedPng(std::span<const std::uint8_t> compressedScanlines, const Palett
         chunk.insert(chunk.end(), value.begin(), value.end());
         putChunk(png, "tEXt", chunk);
     }
-    putChunk(png, "IDAT", compressedScanlines);
+    for (std::size_t at = 0; at < compressedScanlines.size(); at += idatSize) {
+        const std::size_t size = std::min(idatSize, compressedScanlines.size() - at);
+        putChunk(png, "IDAT", compressedScanlines.subspan(at, size));
+    }
     putChunk(png, "IEND", {});
     return png;
 }

@@ -1,0 +1,167 @@
+#define NOGDI  // its Rectangle() would hide the screen's
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+#include <string>
+
+#include "app/port_options.h"
+#include "app/saver_command.h"
+#include "control/startup.h"
+#include "hosts/saver_settings.h"
+#include "hosts/win32/headless_host.h"
+#include "hosts/win32/settings_dialog.h"
+#include "hosts/win32/window_host.h"
+#include "os/files/snapshot.h"
+#include "os/win32/command_line.h"
+#include "os/win32/registry.h"
+#include "os/win32/wide_text.h"
+#include "platform/figure_cycle.h"
+#include "platform/frames.h"
+#include "platform/host_interface.h"
+#include "platform/pace.h"
+#include "platform/program_end.h"
+#include "platform/random.h"
+#include "platform/tail.h"
+#include "version.h"
+
+namespace {
+
+// A program of the Windows subsystem has no console of its own: started from one, it
+// writes there; started otherwise (Explorer, Wine from a shell), its handles stay. Lines
+// end in \n alone, as on Linux, rather than the C library's \r\n.
+void prepareStandardStreams() {
+    const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+    if ((out == nullptr || out == INVALID_HANDLE_VALUE) && AttachConsole(ATTACH_PARENT_PROCESS)) {
+        std::freopen("CONOUT$", "w", stdout);
+        std::freopen("CONOUT$", "w", stderr);
+    }
+    _setmode(_fileno(stdout), _O_BINARY);
+}
+
+// Ctrl+C or a closed console asks for an orderly end, as SIGINT does on Linux.
+BOOL WINAPI onConsoleControl(DWORD event) {
+    requestEnd(event == CTRL_C_EVENT ? 130 : 129);
+    return TRUE;
+}
+
+constexpr char outOfMemoryMessage[] =
+    "out of memory; close other programs, or give fewer or shorter switches";
+bool hostActive = false;
+
+void outOfMemory() {
+    if (hostActive)
+        fatalError(outOfMemoryMessage);
+    std::fprintf(stderr, "quelix: %s\n", outOfMemoryMessage);
+    std::_Exit(1);
+}
+
+int printAndExit(const std::string& text) {
+    std::fputs(text.c_str(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+// A report at start, on stderr and, for a saver started by Windows, where it is seen.
+int refuse(int status, const std::string& message, bool saver) {
+    std::fprintf(stderr, "quelix: %s\n", message.c_str());
+    if (saver)
+        MessageBoxW(nullptr, wideText(message).c_str(), L"Quelix", MB_OK | MB_ICONERROR);
+    return status;
+}
+
+// Started as a .scr file, the program is a screen saver.
+bool startedAsSaver() {
+    std::wstring name(MAX_PATH, L'\0');
+    const DWORD length = GetModuleFileNameW(nullptr, name.data(), MAX_PATH);
+    name.resize(length);
+    return name.size() > 4 && _wcsicmp(name.c_str() + name.size() - 4, L".scr") == 0;
+}
+
+int storeFromDialog(const SaverCommand& command) {
+    SaverSettings settings = loadSettings(readUserNumber);
+    if (!runSettingsDialog(command.window, settings))
+        return 0;
+    std::string reason;
+    storeSettings(settings, [&](const std::string& name, int value) {
+        if (reason.empty())
+            storeUserNumber(name, value, reason);
+    });
+    if (!reason.empty())
+        return refuse(1, "cannot keep the settings (" + reason + ")", true);
+    return 0;
+}
+
+}  // namespace
+
+int main() {
+    prepareStandardStreams();
+    std::set_new_handler(outOfMemory);
+    std::vector<std::string> words = commandLineWords(GetCommandLineW());
+    Win32WindowSettings window;
+    const bool saverFile = startedAsSaver();
+    if (saverFile) {
+        const auto command = saverCommand(words);
+        if (!command) {
+            return refuse(2,
+                          "a screen saver takes /s (run), /p WINDOW (preview) or /c "
+                          "(settings); see quelix.exe --help for the program",
+                          true);
+        }
+        if (command->kind == SaverCommand::Kind::settings)
+            return storeFromDialog(*command);
+        words = saverArguments(loadSettings(readUserNumber));
+        window.kind =
+            command->kind == SaverCommand::Kind::preview ? WindowKind::preview : WindowKind::saver;
+        window.parent = command->window;
+    }
+
+    PortOptions port;
+    if (const auto error = parsePortOptions(words, port))
+        return refuse(2, *error, saverFile);
+    if (port.help)
+        return printAndExit(portUsage());
+    if (port.version) {
+        return printAndExit(std::string("quelix ") + quelixVersion +
+                            "\nfeatures: " + quelixFeatures + "\n");
+    }
+    if (port.record) {
+        return refuse(2,
+                      "--record is not in the Windows build; record with the Linux build, or "
+                      "take a --snapshot",
+                      false);
+    }
+    if (port.snapshot) {
+        if (const auto refusal = snapshotRefusal(*port.snapshot))
+            return refuse(1, *refusal, false);
+    }
+    if (port.root)
+        window.kind = WindowKind::saver;
+    if (port.windowId) {
+        window.kind = WindowKind::preview;
+        window.parent = *port.windowId;
+    }
+    window.scale = port.scale;
+    window.fullscreen = port.fullscreen;
+    const bool saver = window.kind != WindowKind::program;
+
+    startRandom(port.seed);
+    setFrameLimit(port.frames);
+    const int cycle = port.cycle.value_or(saver ? 60 : 0);  // a saver's screen keeps changing
+    setFigureCycle(cycle > 0 ? std::optional<double>(cycle) : std::nullopt);
+    setCommandArguments(port.programArguments);
+    SetConsoleCtrlHandler(onConsoleControl, TRUE);
+    // As fast as the machine draws headless, else as the machine of its day.
+    startPacing(port.speed.value_or(port.headless ? 0 : 1));
+    if (port.headless) {
+        static Win32HeadlessHost host(Audio(port.mute), port.snapshot);
+        setActiveHost(host);
+    } else {
+        static const auto host = makeWin32WindowHost(Audio(port.mute), port.snapshot, window);
+        setActiveHost(*host);
+    }
+    hostActive = true;
+    startProgram();
+}

@@ -1,0 +1,145 @@
+#include <windows.h>
+// needs the types of windows.h
+#include <mmsystem.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "hosts/audio.h"
+#include "parts/sound/device_timeline.h"
+#include "parts/sound/tone_handoff.h"
+#include "parts/sound/tone_synth.h"
+
+namespace {
+
+constexpr int sampleRate = 48000;
+constexpr int blockFrames = 512;  // about 11 ms
+constexpr int blockCount = 4;     // queued with the device, so a late wake-up is not heard
+constexpr double timelineToleranceSeconds = 0.005;
+constexpr double blockSeconds = static_cast<double>(blockFrames) / sampleRate;
+constexpr double latencySeconds = blockSeconds * blockCount;
+
+double steadySeconds() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+// waveOut in a thread of its own: the device signals an event as each block is played, and
+// the thread renders the next from the schedule the program thread hands over, as the
+// SDL callback does on Linux. Everything the thread uses is made before it starts.
+class WaveOutDevice : public AudioDevice {
+  public:
+    ~WaveOutDevice() override { close(); }
+    bool open(const Tone& first, std::string& reason);
+
+    void toneScheduled(const Tone& tone) override { handoff_.toneScheduled(tone); }
+    void tonesCut(double at) override { handoff_.tonesCut(at); }
+    void close() override;
+
+  private:
+    void run();
+    void fill(WAVEHDR& block);
+
+    HWAVEOUT out_ = nullptr;
+    HANDLE played_ = nullptr;
+    std::array<WAVEHDR, blockCount> headers_{};
+    std::array<std::array<std::int16_t, blockFrames>, blockCount> blocks_{};
+    std::array<float, blockFrames> samples_{};
+    ToneSynth synth_{sampleRate};
+    DeviceTimeline timeline_{sampleRate, latencySeconds, timelineToleranceSeconds};
+    ToneHandoff handoff_;
+    std::thread thread_;
+    std::atomic<bool> stopping_{false};
+    // The device opens at the first tone, which has begun by the time the first samples
+    // sound: everything is heard that much later, so that tone is heard whole too.
+    double firstToneStart_ = 0;
+    double lagSeconds_ = -1;
+};
+
+bool WaveOutDevice::open(const Tone& first, std::string& reason) {
+    WAVEFORMATEX format{};
+    format.wFormatTag = WAVE_FORMAT_PCM;
+    format.nChannels = 1;
+    format.nSamplesPerSec = sampleRate;
+    format.wBitsPerSample = 16;
+    format.nBlockAlign = 2;
+    format.nAvgBytesPerSec = sampleRate * 2;
+    played_ = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    const MMRESULT result = waveOutOpen(&out_, WAVE_MAPPER, &format,
+                                        reinterpret_cast<DWORD_PTR>(played_), 0, CALLBACK_EVENT);
+    if (result != MMSYSERR_NOERROR) {
+        wchar_t text[MAXERRORLENGTH] = L"";
+        waveOutGetErrorTextW(result, text, MAXERRORLENGTH);
+        reason = "waveOut: ";
+        for (const wchar_t* c = text; *c != 0; ++c)
+            reason += *c < 128 ? static_cast<char>(*c) : '?';
+        out_ = nullptr;
+        return false;
+    }
+    firstToneStart_ = first.start;
+    for (int i = 0; i < blockCount; ++i) {
+        WAVEHDR& header = headers_[static_cast<std::size_t>(i)];
+        header.lpData = reinterpret_cast<LPSTR>(blocks_[static_cast<std::size_t>(i)].data());
+        header.dwBufferLength = blockFrames * sizeof(std::int16_t);
+        waveOutPrepareHeader(out_, &header, sizeof header);
+        header.dwFlags |= WHDR_DONE;  // free to fill
+    }
+    thread_ = std::thread([this] { run(); });
+    return true;
+}
+
+void WaveOutDevice::run() {
+    SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_TIME_CRITICAL);
+    while (!stopping_.load()) {
+        for (WAVEHDR& header : headers_) {
+            if ((header.dwFlags & WHDR_DONE) != 0)
+                fill(header);
+        }
+        WaitForSingleObject(played_, 100);
+    }
+}
+
+void WaveOutDevice::fill(WAVEHDR& block) {
+    const double sounding = timeline_.blockStart(steadySeconds(), blockFrames);
+    if (lagSeconds_ < 0)
+        lagSeconds_ = std::max(0.0, sounding - firstToneStart_);
+    handoff_.deliverTo(synth_);
+    synth_.render(samples_, sounding - lagSeconds_);
+    auto* out = reinterpret_cast<std::int16_t*>(block.lpData);
+    for (int i = 0; i < blockFrames; ++i) {
+        const float s = std::clamp(samples_[static_cast<std::size_t>(i)], -1.0F, 1.0F);
+        out[i] = static_cast<std::int16_t>(s * 32767.0F);
+    }
+    block.dwFlags &= ~static_cast<DWORD>(WHDR_DONE);
+    waveOutWrite(out_, &block, sizeof block);
+}
+
+void WaveOutDevice::close() {
+    if (out_ == nullptr)
+        return;
+    // The cut ramps down within 2 ms of the blocks already queued.
+    std::this_thread::sleep_for(
+        std::chrono::duration<double>(latencySeconds + ToneSynth::rampSeconds + 0.002));
+    stopping_.store(true);
+    SetEvent(played_);
+    thread_.join();
+    waveOutReset(out_);
+    for (WAVEHDR& header : headers_)
+        waveOutUnprepareHeader(out_, &header, sizeof header);
+    waveOutClose(out_);
+    CloseHandle(played_);
+    out_ = nullptr;
+}
+
+}  // namespace
+
+std::unique_ptr<AudioDevice> openMachineAudio(const Tone& first, std::string& reason) {
+    auto device = std::make_unique<WaveOutDevice>();
+    if (!device->open(first, reason))
+        return nullptr;
+    return device;
+}

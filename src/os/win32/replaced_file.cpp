@@ -1,0 +1,77 @@
+#include "os/win32/replaced_file.h"
+
+#include <windows.h>
+
+#include "os/win32/wide_text.h"
+#include "parts/text/printable.h"
+
+namespace {
+
+std::wstring folderOf(const std::wstring& path) {
+    const std::size_t slash = path.find_last_of(L"\\/");
+    if (slash == std::wstring::npos)
+        return L".";
+    return path.substr(0, slash + 1);
+}
+
+std::string lastError() {
+    return systemMessage(GetLastError());
+}
+
+}  // namespace
+
+std::optional<std::string> replacementRefusal(const std::string& what, const std::string& path) {
+    const std::wstring wide = wideText(path);
+    const auto refused = [&](const std::string& reason, const std::string& advice) {
+        return "cannot write " + what + " " + printable(path) + " (" + reason + "); " + advice;
+    };
+    const DWORD attributes = GetFileAttributesW(wide.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES) {
+        if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+            return refused("it is a folder", "name a file in it");
+        if ((attributes & FILE_ATTRIBUTE_READONLY) != 0)
+            return refused("the file is read-only", "name another file or make it writable");
+        return std::nullopt;
+    }
+    const DWORD folder = GetFileAttributesW(folderOf(wide).c_str());
+    if (folder == INVALID_FILE_ATTRIBUTES)
+        return refused("its folder does not exist", "create the folder or name another path");
+    if ((folder & FILE_ATTRIBUTE_DIRECTORY) == 0)
+        return refused("its folder is a file", "check the path");
+    return std::nullopt;
+}
+
+std::string replacementFailure(const std::string& what, const std::string& path,
+                               const std::string& reason) {
+    return "cannot write " + what + " " + printable(path) + " (" + reason +
+           "); check that its folder exists, is writable and has free space";
+}
+
+std::string replaceFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    const std::wstring target = wideText(path);
+    const std::wstring temporary =
+        target + L".~" + std::to_wstring(GetCurrentProcessId()) + L".tmp";
+    HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return lastError();
+    DWORD written = 0;
+    const bool wrote =
+        WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) != 0 &&
+        written == bytes.size() && FlushFileBuffers(file) != 0;
+    std::string error = wrote ? "" : lastError();
+    CloseHandle(file);
+    if (error.empty()) {
+        const bool exists = GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES;
+        const bool replaced =
+            exists ? ReplaceFileW(target.c_str(), temporary.c_str(), nullptr,
+                                  REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) != 0
+                   : MoveFileExW(temporary.c_str(), target.c_str(),
+                                 MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+        if (!replaced)
+            error = lastError();
+    }
+    if (!error.empty())
+        DeleteFileW(temporary.c_str());
+    return error;
+}

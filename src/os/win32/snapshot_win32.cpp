@@ -1,0 +1,20 @@
+#include "os/files/snapshot.h"
+#include "os/files/zlib_png.h"
+#include "os/win32/replaced_file.h"
+#include "platform/program_end.h"
+
+std::optional<std::string> snapshotRefusal(const std::string& path) {
+    return replacementRefusal("the snapshot", path);
+}
+
+std::string writeSnapshot(const std::string& path, const TextChunks& text) {
+    return replaceFile(path, snapshotPng(text));
+}
+
+void SnapshotWriter::graphicsLeaving() {
+    if (!path_)
+        return;
+    const std::string error = writeSnapshot(*path_, runDescription());
+    if (!error.empty())
+        fatalError(replacementFailure("the snapshot", *path_, error));
+}

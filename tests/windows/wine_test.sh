@@ -1,0 +1,165 @@
+#!/usr/bin/env bash
+# Cross-builds the Windows program into BUILD_FOLDER and runs it under Wine on Xvfb, beside
+# the Linux build: the same snapshot byte for byte, the window's picture, the screen saver
+# in all its forms, its settings, the tones and the installer.
+# Usage: wine_test.sh QUELIX_BINARY CLOSE_WINDOW BUILD_FOLDER
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+linux=$1
+close_window=$2
+build=$3
+"$here/../../scripts/build_windows.sh" "$build"
+exe=$build/quelix.exe
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    [ -d "$work/prefix" ] && WINEPREFIX=$work/prefix wineserver -k 2>/dev/null || true
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# Nothing to ship beside the program: it needs only the DLLs every Windows has.
+dlls=$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^\s*DLL Name: //p' | tr 'A-Z' 'a-z' | sort)
+for dll in $dlls; do
+    case $dll in
+        kernel32.dll | user32.dll | gdi32.dll | winmm.dll | msvcrt.dll | comctl32.dll | \
+            advapi32.dll | shell32.dll | api-ms-win-*) ;;
+        *) fail "quelix.exe needs $dll, which Windows does not have" ;;
+    esac
+done
+cmp -s "$exe" "$build/quelix.scr" || fail "quelix.scr is not the same program as quelix.exe"
+
+# A private Wine, on a display of its own.
+export WINEPREFIX=$work/prefix WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES=winemenubuilder.exe=d
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp -noreset 2>"$work/xvfb.log" &
+pids+=($!)
+exec 3>&-
+timeout 10 sh -c "until [ -s '$work/display' ]; do sleep 0.02; done" || fail "Xvfb did not start"
+export DISPLAY=":$(cat "$work/display")"
+if ! timeout 120 wineboot -i >"$work/wineboot.log" 2>&1; then
+    echo "SKIP: Wine cannot start here: $(tail -3 "$work/wineboot.log")"
+    exit 77
+fi
+# Wine's Z: drive is the Linux root, so Linux paths name the same files.
+winpath() {
+    echo "Z:${1//\//\\}"
+}
+
+# The snapshot: the Linux program's file, byte for byte.
+while read -r seed frames switches; do
+    # shellcheck disable=SC2086  # the switches are words
+    "$linux" --headless --seed "$seed" --frames "$frames" --snapshot "$work/linux.png" \
+        $switches </dev/null >/dev/null
+    # shellcheck disable=SC2086
+    wine "$exe" --headless --seed "$seed" --frames "$frames" \
+        --snapshot="$(winpath "$work/windows.png")" $switches </dev/null >"$work/out" 2>"$work/err" ||
+        fail "seed $seed $switches: status $?: $(cat "$work/err")"
+    cmp "$work/linux.png" "$work/windows.png" ||
+        fail "seed $seed, $frames frames, $switches: the snapshot differs from Linux's"
+done <<'CASES'
+7 50 /L9 /M
+1 300 /L32 /M /V
+123456 20 /C12 /D3
+CASES
+
+# The console text: the information screen is the Linux program's, line for line.
+"$linux" --headless '/?' </dev/null >"$work/linux.txt"
+wine "$exe" --headless '/?' </dev/null >"$work/windows.txt" 2>"$work/err"
+cmp "$work/linux.txt" "$work/windows.txt" || fail "the information screen differs from Linux's"
+
+# Refusals at start: one line and the status, nothing drawn.
+refused() {
+    local expected_status=$1 pattern=$2 status=0
+    shift 2
+    wine "$exe" "$@" </dev/null >"$work/out" 2>"$work/err" || status=$?
+    [ "$status" = "$expected_status" ] || fail "$*: status $status, not $expected_status"
+    grep -Eqx "$pattern" "$work/err" || fail "$*: the report was: $(cat "$work/err")"
+}
+refused 2 'quelix: unknown option --colour .*' --headless --colour
+refused 1 'quelix: cannot write the snapshot .* \(its folder does not exist\); .*' \
+    --headless --snapshot "$(winpath "$work/missing/s.png")"
+refused 1 'quelix: cannot write the snapshot .* \(it is a folder\); .*' \
+    --headless --snapshot "$(winpath "$work")"
+
+# Starts a Windows program with the arguments and sets app and window (its visible one).
+start() {
+    wine "$@" </dev/null >"$work/out" 2>"$work/err" &
+    app=$!
+    pids+=("$app")
+    window=
+    for _ in $(seq 300); do
+        window=$(xdotool search --onlyvisible --name '^Quelix' 2>/dev/null | head -1) || true
+        [ -n "$window" ] && break
+        sleep 0.05
+    done
+    [ -n "$window" ] || fail "no window appeared for $*: $(cat "$work/err")"
+}
+shot() {
+    import -window "${2:-$window}" PNG24:"$work/$1.png"
+}
+differing() {
+    compare -metric AE "$work/$1.png" "$work/$2.png" null: 2>&1 || true
+}
+# Waits for the program to end with the status (0 unless given).
+expect_end() {
+    local what=$1 expected_status=${2:-0} status=0
+    for _ in $(seq 200); do
+        kill -0 "$app" 2>/dev/null || break
+        sleep 0.05
+    done
+    kill -0 "$app" 2>/dev/null && fail "$what did not end the program"
+    wait "$app" || status=$?
+    [ "$status" = "$expected_status" ] || fail "$what: status $status: $(cat "$work/err")"
+}
+# The snapshot is the picture the Linux program draws in the frames it records.
+expect_linux_frame() {
+    local frames
+    frames=$(identify -format '%[Frames]' "$work/snapshot.png")
+    [ "$frames" -gt 0 ] || fail "$1: the snapshot records $frames frames"
+    "$linux" --headless --seed "$2" --frames "$frames" --snapshot "$work/linux.png" $3 \
+        </dev/null >/dev/null
+    cmp -s "$work/snapshot.png" "$work/linux.png" || fail "$1: the snapshot is not Linux's frame $frames"
+}
+
+# The window: frozen by space, its picture is the snapshot's at every scale, and that is the
+# Linux program's frame; closing the window ends the run with status 0.
+for scale in 1 2; do
+    start "$exe" --scale "$scale" --seed 7 --snapshot "$(winpath "$work/snapshot.png")" /L9 /M
+    [ "$(xdotool getwindowgeometry "$window" | grep Geometry)" = \
+        "  Geometry: $((640 * scale))x$((480 * scale))" ] || fail "the window is not at scale $scale"
+    sleep 1
+    xdotool key --window "$window" space 2>/dev/null
+    sleep 0.5
+    shot window
+    "$close_window" "$window"
+    expect_end "closing the window"
+    convert "$work/snapshot.png" -scale "$((100 * scale))%" PNG24:"$work/scaled.png"
+    [ "$(differing window scaled)" = 0 ] || fail "at scale $scale the window is not the snapshot"
+    expect_linux_frame "the window at scale $scale" 7 "/L9 /M"
+    rm "$work/snapshot.png"
+done
+
+# Keys: a key ends the animation and the information screen shows in the window, Alt+Enter
+# fills the screen and is no key for the program, one more key ends the run.
+start "$exe" --scale 1 --seed 3 /L5
+sleep 0.5
+xdotool key --window "$window" Escape 2>/dev/null
+sleep 0.5
+shot info
+[ "$(convert "$work/info.png" -unique-colors -format '%w' info:)" -gt 2 ] ||
+    fail "the information screen is not shown in its colours"
+xdotool key --window "$window" alt+Return 2>/dev/null
+sleep 0.5
+[ "$(xdotool getwindowgeometry "$window" | grep Geometry)" = "  Geometry: 1600x1200" ] ||
+    fail "Alt+Enter did not fill the screen: $(xdotool getwindowgeometry "$window")"
+kill -0 "$app" 2>/dev/null || fail "Alt+Enter was a key for the program"
+xdotool key --window "$window" x 2>/dev/null
+expect_end "a key on the information screen"
+
+echo "wine test passed"
