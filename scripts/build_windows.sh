@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Installs what the Windows build needs from Debian's packages and cross-builds it with
-# mingw-w64 into BUILD_FOLDER (default build-windows/): quelix.exe and quelix.scr.
+# mingw-w64 into BUILD_FOLDER (default build-windows/): quelix.exe and quelix.scr, the
+# installer and a zip of the two.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build-windows}
 source "$root/scripts/install_packages.sh"
-installPackages g++-mingw-w64-x86-64-posix libz-mingw-w64-dev cmake ninja-build g++ \
+installPackages g++-mingw-w64-x86-64-posix libz-mingw-w64-dev nsis zip cmake ninja-build g++ \
     xfonts-terminus pcf2bdf
 if [ ! -f "$build/CMakeCache.txt" ]; then
     cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \

@@ -162,4 +162,109 @@ kill -0 "$app" 2>/dev/null || fail "Alt+Enter was a key for the program"
 xdotool key --window "$window" x 2>/dev/null
 expect_end "a key on the information screen"
 
+# The screen saver, as Windows starts it: its settings kept in the registry change what /s
+# draws, over the whole screen; a small mouse move does not end it, a larger one does, and
+# so does a key.
+scr=$build/quelix.scr
+settings_key='HKCU\Software\Quelix'
+store() {
+    local name value
+    wine reg delete "$settings_key" /f >/dev/null 2>&1 || true
+    for setting in "$@"; do
+        name=${setting%=*} value=${setting#*=}
+        wine reg add "$settings_key" /v "$name" /t REG_DWORD /d "$value" /f >/dev/null
+    done
+}
+colours_in() {
+    convert "$work/$1.png" -unique-colors -depth 8 txt:- | awk 'NR > 1 { printf "%s ", $3 }'
+}
+xdotool mousemove 800 600
+store Lines=3 ColorPerLine=0 Color=12
+start "$scr" /s
+[ "$(xdotool getwindowgeometry "$window" | grep Geometry)" = "  Geometry: 1600x1200" ] ||
+    fail "/s does not cover the screen: $(xdotool getwindowgeometry "$window")"
+sleep 1
+shot one
+[ "$(colours_in one)" = "#000000 #FF5555 " ] ||
+    fail "one colour (12) drew in: $(colours_in one)"
+xdotool mousemove 802 601
+sleep 0.5
+kill -0 "$app" 2>/dev/null || fail "a mouse move of two pixels ended the saver"
+xdotool mousemove 840 640
+expect_end "a mouse move"
+
+store Lines=16 ColorPerLine=1
+start "$scr" -S
+sleep 1
+shot each
+[ "$(colours_in each | wc -w)" -gt 8 ] || fail "a colour per line drew in: $(colours_in each)"
+xdotool key --window "$window" a 2>/dev/null
+expect_end "a key"
+
+# The preview: the saver's window comes into the test's own, at its size, and ends when
+# that window goes. (Wine shows no other process's drawing in a child window, so its
+# pixels are not looked at here; the window's own are above.)
+for form in "/p HWND" "/p:HWND"; do
+    wine "$build/quelix_preview_parent.exe" >"$work/parent" 2>/dev/null &
+    parent_app=$!
+    pids+=("$parent_app")
+    for _ in $(seq 100); do [ -s "$work/parent" ] && break; sleep 0.05; done
+    handle=$(head -1 "$work/parent" | tr -d '\r')
+    [ -n "$handle" ] || fail "the preview's window did not start"
+    # shellcheck disable=SC2086  # the form is words
+    wine "$scr" ${form//HWND/$handle} </dev/null >"$work/out" 2>"$work/err" &
+    app=$!
+    pids+=("$app")
+    for _ in $(seq 100); do grep -q child "$work/parent" && break; sleep 0.05; done
+    tr -d '\r' <"$work/parent" | grep -qx 'child QuelixScreen 152x112 visible' ||
+        fail "$form: no saver window in the preview: $(cat "$work/parent")"
+    "$close_window" "$(xdotool search --onlyvisible --name 'Preview parent' | head -1)"
+    expect_end "$form: closing the preview's window"
+    wait "$parent_app" || true
+done
+
+# The settings dialog (/c, or no argument) keeps what it shows, and a bad argument is
+# refused.
+wine reg delete "$settings_key" /f >/dev/null 2>&1 || true
+for form in /c ""; do
+    # shellcheck disable=SC2086
+    wine "$scr" $form </dev/null >"$work/out" 2>"$work/err" &
+    app=$!
+    pids+=("$app")
+    dialog=
+    for _ in $(seq 200); do
+        dialog=$(xdotool search --onlyvisible --name '^Quelix settings$' 2>/dev/null | head -1) || true
+        [ -n "$dialog" ] && break
+        sleep 0.05
+    done
+    [ -n "$dialog" ] || fail "'$form' showed no settings dialog"
+    xdotool key --window "$dialog" Return 2>/dev/null
+    expect_end "OK in the settings"
+    wine reg query "$settings_key" /v Lines | grep -Eq 'Lines\s+REG_DWORD\s+0x4' ||
+        fail "'$form': OK did not keep the lines: $(wine reg query "$settings_key" 2>&1)"
+    wine reg delete "$settings_key" /f >/dev/null
+done
+
+# The installer: for this user, without asking, and its uninstaller takes all of it away.
+installed=$WINEPREFIX/drive_c/users/$(id -un)/AppData/Local/Programs/Quelix
+wine "$build"/quelix-*-setup.exe /S || fail "the installer failed: status $?"
+for file in quelix.exe quelix.scr uninstall.exe; do
+    [ -f "$installed/$file" ] || fail "the installer did not put $file in $installed"
+done
+cmp -s "$installed/quelix.exe" "$exe" || fail "the installed program is not the one built"
+wine reg query 'HKCU\Control Panel\Desktop' /v SCRNSAVE.EXE | grep -qi 'Programs\\Quelix\\quelix.scr' ||
+    fail "the installer did not make Quelix the screen saver"
+wine reg query 'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Quelix' >/dev/null ||
+    fail "the installer did not register its uninstaller"
+wine "$(winpath "$installed/uninstall.exe")" /S
+# The uninstaller runs from a copy of itself, and ends after its caller.
+for _ in $(seq 200); do [ -e "$installed" ] || break; sleep 0.05; done
+[ ! -e "$installed" ] || fail "the uninstaller left $(ls "$installed")"
+! wine reg query 'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Quelix' >/dev/null 2>&1 ||
+    fail "the uninstaller left its registry entry"
+! wine reg query 'HKCU\Control Panel\Desktop' /v SCRNSAVE.EXE >/dev/null 2>&1 ||
+    fail "the uninstaller left Quelix the screen saver"
+unzip -Z1 "$build"/quelix-*-windows.zip | sort | tr '\n' ' ' | grep -qx 'quelix.exe quelix.scr ' ||
+    fail "the zip holds: $(unzip -Z1 "$build"/quelix-*-windows.zip)"
+
 echo "wine test passed"

@@ -164,6 +164,9 @@ void Win32WindowHost::open() {
     if (settings_.kind == WindowKind::saver) {
         SetForegroundWindow(window_);
         ShowCursor(FALSE);
+        POINT mouse{};
+        if (GetCursorPos(&mouse) != 0 && ScreenToClient(window_, &mouse) != 0)
+            firstMouse_ = mouse;  // where a move is measured from
     }
     HDC dc = GetDC(window_);
     const int refresh = GetDeviceCaps(dc, VREFRESH);
