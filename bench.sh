@@ -281,7 +281,29 @@ saver() {
     done
 }
 
-measurements=(drawing headlessMemory recorder runWindows windowRows silence page terminal saver)
+# The screen saver for Windows (/s) under Wine, on the same private Xvfb of 1600 x 1200 as
+# the Linux window, beside it; both show the picture at scale 2. Counted: the saver's
+# process and the X server, as for the window; wineserver, which carries Wine's messages,
+# is not counted.
+wineSaver() {
+    echo "Running the Windows screen saver under Wine (about half a minute)" >&2
+    "$root/scripts/build_windows.sh" "$root/build/windows" 2>/dev/null
+    local prefix="$work/wine" runs s m
+    rm -rf "$prefix"
+    export WINEPREFIX=$prefix WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES=winemenubuilder.exe=d
+    xvfb-run -a wineboot -i >/dev/null 2>&1
+    runs=$("$root/bench/window_runs.sh" 3 8 - "saver wine $root/build/windows/quelix.scr /s")
+    wineserver -k 2>/dev/null || true
+    unset WINEPREFIX WINEARCH WINEDEBUG WINEDLLOVERRIDES
+    echo "$runs" >>"$details"
+    read -r -a s <<<"$(runStat "$runs" saver 6)"
+    read -r -a m <<<"$(windowStat quelix 6)"
+    row "Windows saver /s under Wine, program + X server CPU, %" "$(cell %.2f "${s[@]}")" \
+        "window $(cell %.2f "${m[@]}")" "$(ratio "${s[0]}" "${m[0]}")" "" ""
+}
+
+measurements=(drawing headlessMemory recorder runWindows windowRows silence page terminal saver
+              wineSaver)
 for measurement in "${measurements[@]}"; do
     "$measurement"
 done

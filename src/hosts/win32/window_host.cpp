@@ -446,14 +446,14 @@ std::uint64_t Win32WindowHost::screenVersion() const {
 void Win32WindowHost::present(HDC dc, bool whole) {
     shownVersion_ = screenVersion();
     const bool text = !inGraphicsMode();
-    ChangedRows rows;  // every row
+    ChangedRows rows = ChangedRows::all();
     if (!text) {
-        rows = takeChangedRows();
+        rows = takePresenterRows();
     } else if (textVersion_ != paintedTextVersion_) {
         paintText(textPicture_);
         paintedTextVersion_ = textVersion_;
     } else {
-        rows = {screenHeight, -1};
+        rows = ChangedRows::none();
     }
     const PaletteTable& colors = text ? standardPalette() : palette();
     whole = whole || text != paintedText_ || windowVersion_ != paintedWindowVersion_ ||
@@ -461,7 +461,7 @@ void Win32WindowHost::present(HDC dc, bool whole) {
     paintedText_ = text;
     paintedWindowVersion_ = windowVersion_;
     if (whole) {
-        rows = {};
+        rows = ChangedRows::all();
         shownPalette_ = colors;
         for (int a = 0; a < attributeCount; ++a) {
             const Rgb8 c = rgb8(colors[static_cast<std::size_t>(a)]);
