@@ -14,7 +14,8 @@ if [ "$tests" = 1 ]; then
                lintian man-db clang clang-tidy libclang-rt-14-dev gifsicle bc time
                libxml2-utils xscreensaver chafa xterm xfonts-base)
     # The Windows build, its installer and Wine to run them (tests/windows).
-    packages+=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev nsis zip wine wine64)
+    packages+=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev nsis zip wine wine64 pulseaudio
+               pulseaudio-utils)
     # The page in a real browser (tests/web).
     packages+=(emscripten chromium-headless-shell python3)
     command -v npm >/dev/null || packages+=(npm)

@@ -13,6 +13,7 @@ exe=$build/quelix.exe
 work=$(mktemp -d)
 pids=()
 cleanup() {
+    [ -n "${pulse:-}" ] && PULSE_SERVER=unix:$pulse/native pactl exit 2>/dev/null || true
     [ -d "$work/prefix" ] && WINEPREFIX=$work/prefix wineserver -k 2>/dev/null || true
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
     rm -rf "$work"
@@ -42,6 +43,27 @@ pids+=($!)
 exec 3>&-
 timeout 10 sh -c "until [ -s '$work/display' ]; do sleep 0.02; done" || fail "Xvfb did not start"
 export DISPLAY=":$(cat "$work/display")"
+# Wine's audio is its PulseAudio driver, playing into a null sink of a private server that
+# is there before Wine first looks for one. PulseAudio refuses to run as root, so there it
+# runs as nobody, in a folder nobody can reach.
+pulse=$(mktemp -d /tmp/quelix-pulse-XXXX)
+chmod 755 "$pulse"
+as_pulse_user=()
+if [ "$(id -u)" = 0 ]; then
+    chown nobody "$pulse"
+    as_pulse_user=(runuser -u nobody --)
+fi
+export PULSE_SERVER=unix:$pulse/native
+if ! { "${as_pulse_user[@]}" env HOME="$pulse" XDG_RUNTIME_DIR="$pulse" pulseaudio -n \
+    --daemonize=yes --exit-idle-time=-1 --load="module-null-sink sink_name=quelix" \
+    --load="module-native-protocol-unix auth-anonymous=1 socket=$pulse/native" 2>"$work/pulse.log" &&
+    timeout 10 sh -c 'until pactl info >/dev/null 2>&1; do sleep 0.1; done' &&
+    pactl set-default-sink quelix; }; then
+    echo "tones not checked: PulseAudio did not start: $(cat "$work/pulse.log")"
+    rm -rf "$pulse"
+    pulse=
+    unset PULSE_SERVER
+fi
 if ! timeout 120 wineboot -i >"$work/wineboot.log" 2>&1; then
     echo "SKIP: Wine cannot start here: $(tail -3 "$work/wineboot.log")"
     exit 77
@@ -244,6 +266,52 @@ for form in /c ""; do
         fail "'$form': OK did not keep the lines: $(wine reg query "$settings_key" 2>&1)"
     wine reg delete "$settings_key" /f >/dev/null
 done
+
+# The tones go to Wine's audio: the device opens (no "sound is off") and the run keeps
+# its status. The null sink's monitor records what a user would hear: a bad switch's
+# report sounds two ticks (2 / 18.2 s) at 2000 Hz. Wine's PulseAudio stream under Xvfb
+# is heard only some of the time (a new prefix's first streams often not at all), so what
+# came through is reported, and checked for its pitch and level when something did.
+if [ -n "$pulse" ]; then
+    heard_ticks() {
+        parec -d quelix.monitor --format=s16le --rate=48000 --channels=1 --latency-msec=20 \
+            >"$work/tones.raw" &
+        local recorder=$! status=0
+        sleep 0.3
+        wine "$exe" --headless /L40000 </dev/null >/dev/null 2>"$work/err" || status=$?
+        [ "$status" = 2 ] || fail "the error report's run: status $status: $(cat "$work/err")"
+        [ ! -s "$work/err" ] || fail "the tones' run said: $(cat "$work/err")"
+        sleep 0.3
+        kill -INT "$recorder"
+        wait "$recorder" || true
+        # How long it sounded, its peak (-12 dBFS is 0.25) and the pitch of its 10 ms blocks.
+        python3 - "$work/tones.raw" <<'PYTHON'
+import struct, sys
+data = open(sys.argv[1], 'rb').read()
+samples = struct.unpack('<%dh' % (len(data) // 2), data)
+block, rates = 480, []
+for start in range(0, len(samples) - block, block):
+    part = samples[start:start + block]
+    if sum(1 for v in part if abs(v) > 1000) > block * 0.8:  # a square wave sounds
+        crossings = sum(1 for a, b in zip(part, part[1:]) if (a < 0) != (b < 0))
+        rates.append(crossings / 2 / (block / 48000))
+sounding = sum(1 for v in samples if abs(v) > 1000) / 48000
+peak = max((abs(v) for v in samples), default=0) / 32768
+rates.sort()
+print('%.3f %.3f %.0f' % (sounding, peak, rates[len(rates) // 2] if rates else 0))
+PYTHON
+    }
+    for attempt in 1 2 3; do
+        read -r sounding peak pitch <<<"$(heard_ticks)"
+        echo "tones through Wine, run $attempt: $sounding s of 0.110 s heard at $pitch Hz, peak $peak"
+        awk "BEGIN { exit !($sounding > 0) }" || continue
+        awk "BEGIN { exit !($sounding < 0.125 && $peak > 0.2 && $peak < 0.32 && $pitch > 1960 &&
+                            $pitch < 2040) }" || fail "the ticks were not two ticks at 2000 Hz"
+    done
+    pactl exit
+    rm -rf "$pulse"
+    pulse=
+fi
 
 # The installer: for this user, without asking, and its uninstaller takes all of it away.
 installed=$WINEPREFIX/drive_c/users/$(id -un)/AppData/Local/Programs/Quelix

@@ -22,6 +22,7 @@ constexpr int blockCount = 4;     // queued with the device, so a late wake-up i
 constexpr double timelineToleranceSeconds = 0.005;
 constexpr double blockSeconds = static_cast<double>(blockFrames) / sampleRate;
 constexpr double latencySeconds = blockSeconds * blockCount;
+constexpr double drainSeconds = 1;  // at most, for the queued blocks to be played out
 
 double steadySeconds() {
     using namespace std::chrono;
@@ -43,6 +44,7 @@ class WaveOutDevice : public AudioDevice {
   private:
     void run();
     void fill(WAVEHDR& block);
+    std::uint64_t playedFrames();
 
     HWAVEOUT out_ = nullptr;
     HANDLE played_ = nullptr;
@@ -58,6 +60,7 @@ class WaveOutDevice : public AudioDevice {
     // sound: everything is heard that much later, so that tone is heard whole too.
     double firstToneStart_ = 0;
     double lagSeconds_ = -1;
+    std::uint64_t writtenFrames_ = 0;  // the thread's; read once it has ended
 };
 
 bool WaveOutDevice::open(const Tone& first, std::string& reason) {
@@ -115,18 +118,33 @@ void WaveOutDevice::fill(WAVEHDR& block) {
         out[i] = static_cast<std::int16_t>(s * 32767.0F);
     }
     block.dwFlags &= ~static_cast<DWORD>(WHDR_DONE);
-    waveOutWrite(out_, &block, sizeof block);
+    if (waveOutWrite(out_, &block, sizeof block) == MMSYSERR_NOERROR)
+        writtenFrames_ += blockFrames;
+}
+
+// The frames the device has sounded, by its own count.
+std::uint64_t WaveOutDevice::playedFrames() {
+    MMTIME position{};
+    position.wType = TIME_SAMPLES;
+    if (waveOutGetPosition(out_, &position, sizeof position) != MMSYSERR_NOERROR ||
+        position.wType != TIME_SAMPLES)
+        return writtenFrames_;  // no count to wait for
+    return position.u.sample;
 }
 
 void WaveOutDevice::close() {
     if (out_ == nullptr)
         return;
-    // The cut ramps down within 2 ms of the blocks already queued.
+    // The cut ramps down within 2 ms; the blocks queued by then hold it.
     std::this_thread::sleep_for(
         std::chrono::duration<double>(latencySeconds + ToneSynth::rampSeconds + 0.002));
     stopping_.store(true);
     SetEvent(played_);
     thread_.join();
+    // What was queued is heard, however far behind the system's mixer plays it.
+    const double drainEnd = steadySeconds() + drainSeconds;
+    while (steadySeconds() < drainEnd && playedFrames() < writtenFrames_)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     waveOutReset(out_);
     for (WAVEHDR& header : headers_)
         waveOutUnprepareHeader(out_, &header, sizeof header);
