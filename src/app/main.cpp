@@ -5,6 +5,7 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/port_options.h"
@@ -12,6 +13,7 @@
 #include "hosts/headless.h"
 #include "hosts/sdl/sdl_parts.h"
 #include "hosts/terminal.h"
+#include "os/files/output_destination.h"
 #include "os/files/recording.h"
 #include "os/files/snapshot.h"
 #include "os/process/signals.h"
@@ -53,11 +55,12 @@ void outOfMemory() {
 
 // A snapshot or recording that could not be written is refused before anything is drawn.
 std::optional<std::string> refusedOutput(const PortOptions& port) {
-    if (port.snapshot) {
-        if (auto refusal = snapshotRefusal(*port.snapshot))
-            return refusal;
-    }
-    return port.record ? recordingRefusal(*port.record) : std::nullopt;
+    std::vector<std::pair<std::string, std::string>> outputs;
+    if (port.snapshot)
+        outputs.emplace_back("the snapshot", *port.snapshot);
+    if (port.record)
+        outputs.emplace_back("the recording", *port.record);
+    return outputsRefusal(outputs);
 }
 
 bool saverRun(const PortOptions& port) {

@@ -8,7 +8,7 @@ namespace {
 const SdlParts* load(std::string& reason) {
     using Entry = const SdlParts* (*)();
     const auto entry =
-        reinterpret_cast<Entry>(loadPluginEntry("libquelix_sdl.so", "quelixSdlParts", reason));
+        reinterpret_cast<Entry>(loadPluginEntry(windowLibraryName, "quelixSdlParts", reason));
     return entry != nullptr ? entry() : nullptr;
 }
 

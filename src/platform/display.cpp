@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -9,10 +10,12 @@
 #include "platform/host_interface.h"
 #include "platform/line_clip.h"
 #include "platform/pace.h"
+#include "platform/program_end.h"
 
 namespace {
 
 bool graphicsMode = false;
+volatile std::sig_atomic_t leaving = 0;  // read by signal handlers
 std::array<std::uint8_t, pixelCount> pixels{};
 PaletteTable currentPalette{};
 std::uint64_t version = 0;
@@ -286,11 +289,18 @@ bool inGraphicsMode() {
     return graphicsMode;
 }
 
+bool graphicsBeingLeft() {
+    return leaving != 0;
+}
+
 void leaveGraphicsMode() {
     if (!graphicsMode)
         return;
+    leaving = 1;
     activeHost().graphicsLeaving();
+    leaving = 0;
     graphicsMode = false;
+    endIfFailed();  // the outputs all done, one of them failed
 }
 
 void drawLine(float x1, float y1, float x2, float y2, int attribute) {

@@ -50,6 +50,8 @@ void setGraphicsMode();
 bool inGraphicsMode();
 // Back to the text screen; the host sees the graphics screen one last time.
 void leaveGraphicsMode();
+// While the host takes its last look (the outputs being finished). Async-signal-safe.
+bool graphicsBeingLeft();
 
 // A solid line between two points, rounded to whole pixels and clipped to the screen.
 void drawLine(float x1, float y1, float x2, float y2, int attribute);

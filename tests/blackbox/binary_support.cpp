@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -121,6 +122,22 @@ Result runArguments(const std::vector<std::string>& arguments) {
     command.insert(command.end(), arguments.begin(), arguments.end());
     const Status status = finish(spawn(std::move(command), true));
     return {status, status.errors};
+}
+
+long long unfinishedOutputSize(pid_t pid, const std::filesystem::path& folder) {
+    long long largest = -1;
+    std::error_code error;
+    const std::string prefix = folder.string() + "/";
+    for (const auto& entry :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+        const std::string name = std::filesystem::read_symlink(entry.path(), error).string();
+        struct stat info {};
+        if (name.rfind(prefix, 0) == 0 && stat(entry.path().c_str(), &info) == 0 &&
+            S_ISREG(info.st_mode) && info.st_nlink == 0) {
+            largest = std::max(largest, static_cast<long long>(info.st_size));
+        }
+    }
+    return largest;
 }
 
 Picture readPng(const std::string& path) {

@@ -58,6 +58,10 @@ Started start(std::vector<std::string> arguments);
 // Waits for a started program to end; its status, and what it used if asked.
 Status finish(const Started& started, rusage* usage = nullptr);
 
+// The size of the largest unnamed file (an output being written) that the process has open
+// in the folder, or -1 when it has none.
+long long unfinishedOutputSize(pid_t pid, const std::filesystem::path& folder);
+
 struct Picture {
     std::uint32_t width = 0, height = 0;
     int bitDepth = 0, colorType = 0;

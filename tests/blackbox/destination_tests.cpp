@@ -336,17 +336,25 @@ TEST_F(Binary, ANewOutputsModeIsWhatTheUmaskLeaves) {
     }
 }
 
-// A program whose writes wait, so that a signal finds the snapshot half written.
-// One signal lets the picture be finished, then gives its status; a second one ends at
-// once. Either way no temporary file is left and the path holds a whole file.
-TEST_F(Binary, ASignalWhileTheSnapshotIsWrittenFinishesItOrLeavesTheFileAsItWas) {
+// A program whose writes wait, so that signals find the snapshot half written. The signal
+// that asked for the end, again within a second (as timeout sends it) or again while the
+// picture is being finished, lets it be finished; a second Ctrl+C after that second, or
+// another signal, ends at once. Either way nothing else is left and the path holds a
+// whole file.
+TEST_F(Binary, SignalsWhileTheSnapshotIsWrittenFinishItOrLeaveTheFileAsItWas) {
     const std::string out = path("out.png");
     const struct {
-        int signal;
-        bool twice;
-    } cases[] = {{SIGTERM, false}, {SIGINT, true}, {SIGHUP, true}};
-    for (const auto& [signal, twice] : cases) {
-        SCOPED_TRACE(signal);
+        int first;
+        int second;  // 0: none
+        int afterMilliseconds;
+        bool finished;
+    } cases[] = {
+        {SIGTERM, 0, 0, true},        {SIGTERM, SIGTERM, 0, true},   {SIGUSR1, SIGUSR1, 100, true},
+        {SIGHUP, SIGHUP, 1300, true}, {SIGINT, SIGINT, 1300, false}, {SIGTERM, SIGINT, 100, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.first) + " then " + std::to_string(c.second) + " after " +
+                     std::to_string(c.afterMilliseconds) + " ms");
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directory(dir_);
         writeFile(out, "the picture before\n");
@@ -354,26 +362,25 @@ TEST_F(Binary, ASignalWhileTheSnapshotIsWrittenFinishesItOrLeavesTheFileAsItWas)
             {QUELIX_SLOW_WRITER, "--headless", "--seed", "1", "--frames", "10", "--snapshot", out});
         ASSERT_GT(writer.pid, 0);
 
-        // Waits for the temporary file, with a limit so that a fault fails the test.
+        // Waits for the unnamed file, with a limit so that a fault fails the test.
         bool writing = false;
         for (int tries = 0; tries < 6000 && !writing; ++tries) {
-            for (const std::string& name : entries(dir_))
-                writing = writing || name != "out.png";
+            writing = unfinishedOutputSize(writer.pid, dir_) >= 0;
             if (!writing)
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
-        EXPECT_TRUE(writing) << "no temporary file appeared";
-        kill(writer.pid, signal);
-        if (twice) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));  // signals do not queue
-            kill(writer.pid, signal);
+        EXPECT_TRUE(writing) << "the snapshot was not being written";
+        kill(writer.pid, c.first);
+        if (c.second != 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(c.afterMilliseconds));
+            kill(writer.pid, c.second);
         }
-        EXPECT_EQ(finish(writer), 128 + signal);
+        EXPECT_EQ(finish(writer), 128 + (c.finished ? c.first : c.second));
         EXPECT_EQ(entries(dir_), std::set<std::string>{"out.png"});
-        if (twice) {
-            EXPECT_EQ(contentOf(out), "the picture before\n");
-        } else {
+        if (c.finished) {
             EXPECT_TRUE(isPicture(out));
+        } else {
+            EXPECT_EQ(contentOf(out), "the picture before\n");
         }
     }
 }

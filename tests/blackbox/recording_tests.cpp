@@ -219,8 +219,7 @@ TEST_F(Binary, SigtermMidRunLeavesACompleteRecording) {
     ASSERT_GT(child.started.pid, 0);
     bool recording = false;
     for (int tries = 0; tries < 6000 && !recording; ++tries) {
-        for (const auto& entry : std::filesystem::directory_iterator(dir_))
-            recording = recording || std::filesystem::file_size(entry.path()) > 200000;
+        recording = unfinishedOutputSize(child.started.pid, dir_) > 200000;
         if (!recording)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }

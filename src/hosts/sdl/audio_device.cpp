@@ -10,6 +10,7 @@
 #include "parts/sound/device_timeline.h"
 #include "parts/sound/tone_handoff.h"
 #include "parts/sound/tone_synth.h"
+#include "parts/text/printable.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ bool SdlAudioDevice::open(const Tone& first, std::string& reason) {
         id_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
     }
     if (id_ == 0) {
-        reason = SDL_GetError();
+        reason = printable(SDL_GetError());
         return false;
     }
     latencySeconds_ = static_cast<double>(obtained.samples) / obtained.freq;

@@ -16,6 +16,7 @@
 #include "os/process/sleep.h"
 #include "parts/picture/screen_painter.h"
 #include "parts/picture/window_layout.h"
+#include "parts/text/printable.h"
 #include "parts/text/window_id.h"
 #include "platform/clock.h"
 #include "platform/display.h"
@@ -103,7 +104,7 @@ void SaverHost::open() {
     if (display_ == nullptr) {
         const std::string name = XDisplayName(nullptr);
         fatalError((name.empty() ? std::string("no X display: DISPLAY is not set")
-                                 : "cannot open the X display " + name) +
+                                 : "cannot open the X display " + printable(name)) +
                    "; check DISPLAY, or use --headless to run without one");
     }
     window_ = chosenWindow();
@@ -149,11 +150,11 @@ XWindowAttributes SaverHost::drawableAttributes() {
     unsigned border = 0;
     unsigned depth = 0;
     if (XGetGeometry(display_, window_, &root, &x, &y, &width, &height, &border, &depth) != 0) {
-        fatalError(hexId(window_) + " on the X display " + DisplayString(display_) +
+        fatalError(hexId(window_) + " on the X display " + printable(DisplayString(display_)) +
                    " is a pixmap, not a window; give the id of a window");
     }
     fatalError("there is no window " + hexId(window_) + " on the X display " +
-               DisplayString(display_) + "; give the id of an existing window");
+               printable(DisplayString(display_)) + "; give the id of an existing window");
 }
 
 Window SaverHost::chosenWindow() {
@@ -164,7 +165,7 @@ Window SaverHost::chosenWindow() {
         return DefaultRootWindow(display_);
     const auto id = windowIdValue(named);
     if (!id) {
-        fatalError(std::string("XSCREENSAVER_WINDOW is \"") + named +
+        fatalError("XSCREENSAVER_WINDOW is \"" + printable(named) +
                    "\", not a window id; the screen saver should set it in decimal or 0x hex");
     }
     return *id;

@@ -20,6 +20,7 @@
 #include "parts/picture/screen_painter.h"
 #include "parts/picture/screen_presenter.h"
 #include "parts/picture/window_layout.h"
+#include "parts/text/printable.h"
 #include "platform/clock.h"
 #include "platform/display.h"
 #include "platform/keyboard.h"
@@ -76,7 +77,7 @@ bool showsNothing(const char* driver) {
             "cannot open a window: there is no display (DISPLAY is not set); run it on a "
             "desktop or in a terminal (--terminal), or use --headless to render pictures");
     }
-    fatalError(std::string("cannot open a window on the display (") + SDL_GetError() +
+    fatalError("cannot open a window on the display (" + printable(SDL_GetError()) +
                "); use --terminal to draw in this terminal, or --headless to run without one");
 }
 
@@ -405,7 +406,7 @@ void WindowHost::present() {
     // Any change to the window (shown, exposed, resized) has it painted whole.
     takeSurface();
     if (surface_ == nullptr)
-        fatalError(std::string("cannot show the window (") + SDL_GetError() + ")");
+        fatalError("cannot show the window (" + printable(SDL_GetError()) + ")");
     const std::span<const Rectangle> painted = presenter_.paint(textVersion_);
     if (painted.empty())
         return;

@@ -1,5 +1,6 @@
 #include "hosts/sdl/x11_watch.h"
 
+#include "parts/text/printable.h"
 #include "platform/program_end.h"
 
 namespace {
@@ -50,12 +51,12 @@ int onIOError(Display* /*display*/) {
 // fail at once.
 void onIOErrorExit(Display* /*display*/, void* /*data*/) {}
 
-// The connection may break before the window is watched.
+// The connection may break before the window is watched. As it may go in a message.
 std::string displayName() {
     if (watchedDisplay != nullptr)
-        return DisplayString(watchedDisplay);
+        return printable(DisplayString(watchedDisplay));
     const char* name = XDisplayName(nullptr);
-    return name != nullptr ? name : "";
+    return name != nullptr ? printable(name) : "";
 }
 
 }  // namespace

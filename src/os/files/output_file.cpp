@@ -8,37 +8,40 @@
 
 #include <cerrno>
 #include <csignal>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <optional>
 #include <utility>
 
 #include "parts/text/printable.h"
+#include "platform/program_end.h"
 
 namespace {
 
 constexpr std::size_t bufferSize = std::size_t{64} * 1024;
 
-// The temporary files being written, kept where a signal handler can read them. A few
-// slots, since a recording can still be open while the snapshot is written.
+// The named temporary files being written, kept where a signal handler can read them. A
+// few slots, since a recording can still be open while the snapshot is written.
+struct Unfinished {
+    int folder;
+    char name[NAME_MAX + 1];
+};
 constexpr int slotCount = 4;
-char unfinishedPaths[slotCount][PATH_MAX];
+Unfinished unfinished[slotCount];
 volatile std::sig_atomic_t unfinishedUsed[slotCount];
 
-// Holds back the terminating signals while a temporary file and its slot change
-// together, so the handler never sees a name that is not ours.
-class TerminatingSignalsHeld {
+// Holds back every signal while a temporary name and its slot change together, so a
+// handler never sees a name that is not ours and never ends the run between the two.
+class SignalsHeld {
   public:
-    TerminatingSignalsHeld() {
-        sigset_t held;
-        sigemptyset(&held);
-        for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
-            sigaddset(&held, signal);
-        pthread_sigmask(SIG_BLOCK, &held, &saved_);
+    SignalsHeld() {
+        sigset_t all;
+        sigfillset(&all);
+        pthread_sigmask(SIG_BLOCK, &all, &saved_);
     }
-    ~TerminatingSignalsHeld() { pthread_sigmask(SIG_SETMASK, &saved_, nullptr); }
-    TerminatingSignalsHeld(const TerminatingSignalsHeld&) = delete;
-    TerminatingSignalsHeld& operator=(const TerminatingSignalsHeld&) = delete;
+    ~SignalsHeld() { pthread_sigmask(SIG_SETMASK, &saved_, nullptr); }
+    SignalsHeld(const SignalsHeld&) = delete;
+    SignalsHeld& operator=(const SignalsHeld&) = delete;
 
   private:
     sigset_t saved_{};
@@ -55,126 +58,44 @@ std::string folderOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-bool mayAccess(const std::string& path, int mode) {
-    return faccessat(AT_FDCWD, path.c_str(), mode, AT_EACCESS) == 0;
-}
-
-bool isProgramFile(const struct stat& info) {
-    struct stat program {};
-    return stat("/proc/self/exe", &program) == 0 && program.st_dev == info.st_dev &&
-           program.st_ino == info.st_ino;
-}
-
-// Where a chain of links ends when its last name does not exist yet.
-std::string endOfLinks(std::string path) {
-    for (int hop = 0; hop < 40; ++hop) {
-        struct stat info {};
-        if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
-            break;
-        std::string target(PATH_MAX, '\0');
-        const ssize_t length = readlink(path.c_str(), target.data(), target.size());
-        if (length <= 0)
-            break;
-        target.resize(static_cast<std::size_t>(length));
-        if (target.front() != '/')
-            target.insert(0, folderOf(path) + "/");
-        path = target;
-    }
-    return path;
-}
-
-// A new file, or the temporary one beside a file, is made in this folder.
-std::optional<OutputRefusal> folderRefusal(const std::string& folder) {
-    struct stat info {};
-    if (stat(folder.c_str(), &info) != 0) {
-        if (errno == ENOENT) {
-            return OutputRefusal{"its folder " + printable(folder) + " does not exist",
-                                 "create the folder or name another path"};
-        }
-        return OutputRefusal{printable(folder) + ": " + systemMessage(errno), "check the path"};
-    }
-    if (!S_ISDIR(info.st_mode))
-        return OutputRefusal{printable(folder) + " is not a folder", "check the path"};
-    if (!mayAccess(folder, W_OK | X_OK)) {
-        return OutputRefusal{
-            "cannot create a file in " + printable(folder) + ": " + systemMessage(errno),
-            "name a file in a folder this user may write to"};
-    }
-    return std::nullopt;
-}
-
 // The permissions of the file replaced, or those of an ordinary new file.
-mode_t modeFor(const std::string& target) {
+mode_t modeFor(int folder, const std::string& name) {
     struct stat info {};
-    if (stat(target.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+    if (fstatat(folder, name.c_str(), &info, 0) == 0 && S_ISREG(info.st_mode))
         return info.st_mode & 0777;
     const mode_t mask = umask(0);
     umask(mask);
     return 0666 & ~mask;
 }
 
-void syncFolder(const std::string& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    fsync(fd);
-    close(fd);
+// A name unlikely to be taken: ".qlx" and six letters from the clock, the process and a
+// count of tries.
+std::string temporaryName(unsigned attempt) {
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    auto mixed = static_cast<unsigned long long>(now.tv_nsec) ^
+                 (static_cast<unsigned long long>(getpid()) << 20) ^
+                 (attempt * 0x9E3779B97F4A7C15ULL);
+    std::string name = ".qlx";
+    for (int i = 0; i < 6; ++i, mixed /= sizeof letters - 1)
+        name += letters[mixed % (sizeof letters - 1)];
+    return name;
+}
+
+std::string descriptorPath(int fd) {
+    return "/proc/self/fd/" + std::to_string(fd);
+}
+
+int takeSlot() {
+    for (int slot = 0; slot < slotCount; ++slot) {
+        if (unfinishedUsed[slot] == 0)
+            return slot;
+    }
+    return -1;
 }
 
 }  // namespace
-
-OutputPlan planOutput(const std::string& path) {
-    OutputPlan plan{path, false, std::nullopt};
-    if (path.empty() || path.back() == '/') {
-        plan.refusal = OutputRefusal{"it names a folder", "name a file"};
-        return plan;
-    }
-    struct stat info {};
-    if (stat(path.c_str(), &info) != 0) {
-        if (errno == ENOENT) {
-            plan.target = endOfLinks(path);
-            plan.refusal = folderRefusal(folderOf(plan.target));
-        } else {
-            plan.refusal = OutputRefusal{systemMessage(errno), "check the path"};
-        }
-        return plan;
-    }
-    if (S_ISDIR(info.st_mode)) {
-        struct stat link {};
-        const bool viaLink = lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode);
-        plan.refusal = OutputRefusal{viaLink ? "it is a link to a folder" : "it is a folder",
-                                     "name a file inside it"};
-    } else if (S_ISSOCK(info.st_mode)) {
-        plan.refusal = OutputRefusal{"it is a socket", "name a file, a device or a FIFO"};
-    } else if (isProgramFile(info)) {
-        plan.refusal = OutputRefusal{"it is this program's own file", "name another file"};
-    } else if (!mayAccess(path, W_OK)) {
-        plan.refusal = OutputRefusal{systemMessage(errno), "name a file this user may write"};
-    } else if (!S_ISREG(info.st_mode)) {
-        plan.inPlace = true;
-    } else if (char* resolved = realpath(path.c_str(), nullptr)) {
-        plan.target = resolved;
-        std::free(resolved);
-        plan.refusal = folderRefusal(folderOf(plan.target));
-    } else {
-        plan.refusal = OutputRefusal{systemMessage(errno), "check the path"};
-    }
-    return plan;
-}
-
-std::optional<std::string> outputRefusal(const std::string& what, const std::string& path) {
-    const OutputPlan plan = planOutput(path);
-    if (!plan.refusal)
-        return std::nullopt;
-    return "cannot write " + what + " " + printable(path) + " (" + plan.refusal->reason + "); " +
-           plan.refusal->advice;
-}
-
-std::string writeFailure(const std::string& what, const std::string& path,
-                         const std::string& reason) {
-    return "cannot write " + what + " " + printable(path) + " (" + reason +
-           "); check that its folder exists, is writable and has free space";
-}
 
 OutputFile::~OutputFile() {
     abandon();
@@ -183,38 +104,66 @@ OutputFile::~OutputFile() {
 std::string OutputFile::open(const std::string& path) {
     abandon();
     error_.clear();
-    const OutputPlan plan = planOutput(path);
-    if (plan.refusal)
-        return error_ = plan.refusal->reason;
-    // Past the file size limit a write then fails with "File too large" instead of the
-    // signal ending the process with the temporary file left behind.
-    std::signal(SIGXFSZ, SIG_IGN);
-    target_ = plan.target;
-    inPlace_ = plan.inPlace;
+    movedTo_.clear();
+    interrupted_ = false;
+    const OutputDestination* destination = heldDestination(path);
+    std::optional<OutputDestination> planned;
+    if (destination == nullptr)
+        destination = &planned.emplace(path);
+    if (destination->refusal())
+        return error_ = destination->refusal()->reason;
+    target_ = destination->target();
+    inPlace_ = destination->inPlace();
     if (inPlace_) {
-        fd_ = ::open(target_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-        if (fd_ < 0)
+        // A FIFO's open waits for its reader; a signal's end ends the wait.
+        while ((fd_ = ::open(target_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC)) < 0 &&
+               errno == EINTR && !endRequested()) {
+        }
+        if (fd_ < 0) {
+            interrupted_ = errno == EINTR;
             return error_ = systemMessage(errno);
+        }
     } else {
-        const std::string temporary = folderOf(target_) + "/.qlxXXXXXX";
-        if (temporary.size() >= PATH_MAX)
-            return error_ = systemMessage(ENAMETOOLONG);
-        const TerminatingSignalsHeld held;
-        int slot = 0;
-        while (slot < slotCount && unfinishedUsed[slot] != 0)
-            ++slot;
-        if (slot == slotCount)
-            return error_ = systemMessage(EMFILE);
-        std::memcpy(unfinishedPaths[slot], temporary.c_str(), temporary.size() + 1);
-        fd_ = mkostemp(unfinishedPaths[slot], O_CLOEXEC);
+        name_ = destination->name();
+        folder_ = fcntl(destination->folder(), F_DUPFD_CLOEXEC, 0);
+        if (folder_ < 0)
+            return error_ = systemMessage(errno);
+        const mode_t mode = modeFor(folder_, name_);
+        fd_ = openat(folder_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+        unnamed_ = fd_ >= 0;
+        // EISDIR: a kernel without O_TMPFILE; EOPNOTSUPP: a file system without it.
+        if (fd_ < 0 && (errno == EISDIR || errno == EOPNOTSUPP) && !openNamedTemporary(mode))
+            return error_;
         if (fd_ < 0)
             return error_ = systemMessage(errno);
-        unfinishedUsed[slot] = 1;
-        slot_ = slot;
-        fchmod(fd_, modeFor(target_));  // as the file replaced, not mkstemp's private mode
+        fchmod(fd_, mode);  // as the file replaced, not the temporary's private mode
     }
     buffer_.reserve(bufferSize);
     return {};
+}
+
+bool OutputFile::openNamedTemporary(mode_t mode) {
+    const SignalsHeld held;
+    const int slot = takeSlot();
+    if (slot < 0) {
+        error_ = systemMessage(EMFILE);
+        return false;
+    }
+    for (unsigned attempt = 0; attempt < 100; ++attempt) {
+        const std::string name = temporaryName(attempt);
+        fd_ = openat(folder_, name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, mode);
+        if (fd_ >= 0) {
+            unfinished[slot].folder = folder_;
+            std::memcpy(unfinished[slot].name, name.c_str(), name.size() + 1);
+            unfinishedUsed[slot] = 1;
+            slot_ = slot;
+            return true;
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    error_ = systemMessage(errno);
+    return false;
 }
 
 bool OutputFile::write(const void* data, std::size_t size) {
@@ -255,39 +204,109 @@ std::string OutputFile::commit() {
         if (!(inPlace_ && (errno == EINVAL || errno == EROFS)))
             error_ = systemMessage(errno);
     }
+    if (error_.empty() && unnamed_)
+        nameTemporary();
     if (fd_ >= 0 && close(std::exchange(fd_, -1)) != 0 && error_.empty())
         error_ = systemMessage(errno);
-    if (error_.empty() && !inPlace_) {
-        const TerminatingSignalsHeld held;
-        if (std::rename(unfinishedPaths[slot_], target_.c_str()) == 0) {
-            unfinishedUsed[slot_] = 0;
-            slot_ = -1;
-        } else {
-            error_ = systemMessage(errno);
-        }
-    }
     if (error_.empty() && !inPlace_)
-        syncFolder(folderOf(target_));
+        putInPlace();
     abandon();
     return error_;
+}
+
+// The unnamed file gets a temporary name in its folder, to be renamed over the target:
+// a link cannot replace a file.
+void OutputFile::nameTemporary() {
+    const SignalsHeld held;
+    const int slot = takeSlot();
+    if (slot < 0) {
+        error_ = systemMessage(EMFILE);
+        return;
+    }
+    for (unsigned attempt = 0; attempt < 100; ++attempt) {
+        const std::string name = temporaryName(attempt);
+        // Through /proc, as an unprivileged user may; without /proc, as a privileged one.
+        int linked =
+            linkat(AT_FDCWD, descriptorPath(fd_).c_str(), folder_, name.c_str(), AT_SYMLINK_FOLLOW);
+        if (linked != 0 && errno == ENOENT)
+            linked = linkat(fd_, "", folder_, name.c_str(), AT_EMPTY_PATH);
+        if (linked == 0) {
+            unfinished[slot].folder = folder_;
+            std::memcpy(unfinished[slot].name, name.c_str(), name.size() + 1);
+            unfinishedUsed[slot] = 1;
+            slot_ = slot;
+            return;
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    error_ = systemMessage(errno);
+    struct stat folder {};
+    if (errno == ENOENT && fstat(folder_, &folder) == 0 && folder.st_nlink == 0)
+        error_ = "its folder was removed during the run";
+}
+
+void OutputFile::putInPlace() {
+    {
+        const SignalsHeld held;
+        if (renameat(folder_, unfinished[slot_].name, folder_, name_.c_str()) != 0) {
+            error_ = systemMessage(errno);
+            return;
+        }
+        unfinishedUsed[slot_] = 0;
+        slot_ = -1;
+    }
+    // The rename is kept only once the folder is synced; a folder this user may not read
+    // cannot be opened for it, and goes unsynced as before.
+    const int sync = openat(folder_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (sync >= 0) {
+        fsync(sync);
+        close(sync);
+    }
+    noteWhereItWent();
+}
+
+void OutputFile::noteWhereItWent() {
+    struct stat held {};
+    struct stat named {};
+    const std::string folder = folderOf(target_);
+    if (fstat(folder_, &held) != 0 ||
+        (stat(folder.c_str(), &named) == 0 && named.st_dev == held.st_dev &&
+         named.st_ino == held.st_ino)) {
+        return;
+    }
+    std::string now(PATH_MAX, '\0');
+    const ssize_t length = readlink(descriptorPath(folder_).c_str(), now.data(), now.size());
+    now.resize(length > 0 ? static_cast<std::size_t>(length) : 0);
+    movedTo_ = now.empty() ? name_ : now + "/" + name_;
 }
 
 void OutputFile::abandon() {
     if (fd_ >= 0)
         close(std::exchange(fd_, -1));
     if (slot_ >= 0) {
-        const TerminatingSignalsHeld held;
-        unlink(unfinishedPaths[slot_]);
+        const SignalsHeld held;
+        unlinkat(unfinished[slot_].folder, unfinished[slot_].name, 0);
         unfinishedUsed[slot_] = 0;
         slot_ = -1;
     }
+    if (folder_ >= 0)
+        close(std::exchange(folder_, -1));
+    unnamed_ = false;
     buffer_.clear();
+}
+
+void sayWhereItWent(const std::string& what, const std::string& path, const OutputFile& file) {
+    if (!file.movedTo().empty()) {
+        sayAtEnd(what + " " + printable(path) + " went to " + printable(file.movedTo()) +
+                 ": its folder was moved during the run");
+    }
 }
 
 void removeUnfinishedOutput() {
     for (int slot = 0; slot < slotCount; ++slot) {
         if (unfinishedUsed[slot] != 0) {
-            unlink(unfinishedPaths[slot]);
+            unlinkat(unfinished[slot].folder, unfinished[slot].name, 0);
             unfinishedUsed[slot] = 0;
         }
     }

@@ -3,39 +3,16 @@
 #include <sys/types.h>
 
 #include <cstddef>
-#include <optional>
 #include <string>
 #include <vector>
 
-// Why writing to a path is refused, and what to try instead.
-struct OutputRefusal {
-    std::string reason;
-    std::string advice;
-};
+#include "os/files/output_destination.h"
 
-// What writing to a path will do. Decided with stat alone, so it never blocks.
-struct OutputPlan {
-    std::string target;    // the path written: the one named, or where its links lead
-    bool inPlace = false;  // a device or FIFO: opened and written into, never replaced
-    std::optional<OutputRefusal> refusal;
-};
-
-// A regular file (new or existing, at the end of any links) is replaced atomically; a
-// device or FIFO is written into; a folder, a socket, a file or folder the user may not
-// write and the running program's own file are refused.
-OutputPlan planOutput(const std::string& path);
-
-// One line for a path refused at start, naming what would have been written there ("the
-// snapshot"), or none when it can be written.
-std::optional<std::string> outputRefusal(const std::string& what, const std::string& path);
-
-// One line for a write that failed with the system's reason.
-std::string writeFailure(const std::string& what, const std::string& path,
-                         const std::string& reason);
-
-// A file being written: a short temporary name beside the target, synced and renamed
-// over it at the end, or the device itself. Until then the path keeps what it had, and a
-// terminating signal's handler can remove the temporary file (removeUnfinishedOutput).
+// A file being written: on Linux an unnamed file (O_TMPFILE) in the destination's folder,
+// or where the file system has none a short temporary name there; synced and put at its
+// name at the end. Until then the path keeps what it had, and a kill or a crash leaves
+// nothing behind (a named temporary file is removed by a terminating signal's handler,
+// removeUnfinishedOutput). A device or FIFO is written into.
 class OutputFile {
   public:
     OutputFile() = default;
@@ -43,35 +20,52 @@ class OutputFile {
     OutputFile& operator=(const OutputFile&) = delete;
     ~OutputFile();  // abandons a file not committed
 
-    // Opens the path as planOutput decides now. An empty string, or why it cannot be.
-    // Opening a FIFO waits for its reader.
+    // Opens the path at the destination held for it since start (heldDestination), or
+    // as planned now. An empty string, or why it cannot be. Opening a FIFO waits for its
+    // reader; an end asked for meanwhile makes the open fail as interrupted().
     std::string open(const std::string& path);
+    bool interrupted() const { return interrupted_; }
 
     // Buffers bytes; false once writing has failed, and error() says why.
     bool write(const void* data, std::size_t size);
     const std::string& error() const { return error_; }
 
-    // Writes what is buffered, syncs and puts the file at its path. An empty string, or
-    // the system's message (the temporary file is then removed).
+    // Writes what is buffered, syncs and puts the file at its name. An empty string, or
+    // the system's message (the unfinished file is then dropped).
     std::string commit();
 
-    // Closes and removes the temporary file; the path keeps what it had.
+    // After a commit: where the file went when its folder was no longer at the path
+    // checked at start (moved, or replaced by another); else empty.
+    const std::string& movedTo() const { return movedTo_; }
+
+    // Closes and drops the unfinished file; the path keeps what it had.
     void abandon();
 
   private:
     bool flush();
-    void fail();
+    bool openNamedTemporary(mode_t mode);
+    void nameTemporary();
+    void putInPlace();
+    void noteWhereItWent();
 
     int fd_ = -1;
+    int folder_ = -1;  // the destination's folder (O_PATH), for a file replaced
+    bool unnamed_ = false;
     int slot_ = -1;  // where the temporary's name is kept for the signal handler
     bool inPlace_ = false;
+    bool interrupted_ = false;
     std::string target_;
+    std::string name_;
     std::vector<unsigned char> buffer_;
     std::string error_;
+    std::string movedTo_;
 };
 
-// Removes the temporary files still being written. Only unlink: a signal handler may
-// call it.
+// After a commit, a line for the run's end when the file went elsewhere than its path.
+void sayWhereItWent(const std::string& what, const std::string& path, const OutputFile& file);
+
+// Removes the named temporary files still being written. Only unlinkat: a signal handler
+// may call it.
 void removeUnfinishedOutput();
 
 // The system's write, in a file of its own so that a test build can link a slow one.

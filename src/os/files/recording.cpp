@@ -5,10 +5,6 @@
 #include "platform/pace.h"
 #include "platform/program_end.h"
 
-std::optional<std::string> recordingRefusal(const std::string& path) {
-    return outputRefusal("the recording", path);
-}
-
 RecordingWriter::RecordingWriter(std::optional<std::string> path, int framesPerSecond)
     : path_(std::move(path)), framesPerSecond_(framesPerSecond) {}
 
@@ -16,8 +12,11 @@ void RecordingWriter::graphicsEntered() {
     if (!path_)
         return;
     file_ = std::make_unique<OutputFile>();
-    if (std::string error = file_->open(*path_); !error.empty())
-        fail(error);
+    if (std::string error = file_->open(*path_); !error.empty()) {
+        if (file_->interrupted())
+            return programEnding();  // the end asked for comes at the next poll
+        return fail(error);
+    }
     stream_ = std::make_unique<GiflibStream>(*file_);
     recorder_ = std::make_unique<GifRecorder>(*stream_, framesPerSecond_);
     pollInput();
@@ -41,17 +40,19 @@ void RecordingWriter::graphicsLeaving() {
     if (error.empty())
         error = file_->commit();
     if (!error.empty())
-        fail(error);
-    recorder_.reset();
-    file_.reset();
+        return fail(error);
+    sayWhereItWent("the recording", *path_, *file_);
+    programEnding();
 }
 
 void RecordingWriter::programEnding() {
     recorder_.reset();
+    stream_.reset();
     file_.reset();  // abandons a file not committed
 }
 
+// The run ends, but the snapshot is still written.
 void RecordingWriter::fail(const std::string& error) {
     programEnding();
-    fatalError(writeFailure("the recording", *path_, error));
+    failAtEnd(writeFailure("the recording", *path_, error));
 }

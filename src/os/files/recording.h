@@ -8,13 +8,10 @@
 #include "os/files/output_file.h"
 #include "parts/record/gif_recorder.h"
 
-// Checked at start, before anything is drawn: a one-line message if the recording could
-// not be written to path.
-std::optional<std::string> recordingRefusal(const std::string& path);
-
 // The recording a run was asked for: started as the graphics screen is entered, sampled
 // at every keyboard poll on emulated time, finished with the run's recipe and put at its
-// path as the screen is left. A failure ends the run with status 1 and leaves no file.
+// path as the screen is left. A failure ends the run with status 1 and leaves no file,
+// but not before the snapshot is written.
 class RecordingWriter {
   public:
     explicit RecordingWriter(std::optional<std::string> path,
@@ -27,7 +24,7 @@ class RecordingWriter {
     void programEnding();
 
   private:
-    [[noreturn]] void fail(const std::string& error);
+    void fail(const std::string& error);
 
     std::optional<std::string> path_;
     int framesPerSecond_;

@@ -74,20 +74,19 @@ std::string encode(OutputFile& file, const TextChunks& text) {
 
 }  // namespace
 
-std::optional<std::string> snapshotRefusal(const std::string& path) {
-    return outputRefusal("the snapshot", path);
-}
-
 std::string writeSnapshot(const std::string& path, const TextChunks& text) {
     OutputFile file;
     if (std::string error = file.open(path); !error.empty())
-        return error;
+        return file.interrupted() ? std::string() : error;
     std::string error = encode(file, text);
     if (!file.error().empty())
         return file.error();  // the system's own reason, not libpng's
     if (!error.empty())
         return error;
-    return file.commit();
+    error = file.commit();
+    if (error.empty())
+        sayWhereItWent("the snapshot", path, file);
+    return error;
 }
 
 void SnapshotWriter::graphicsLeaving() {
@@ -95,5 +94,5 @@ void SnapshotWriter::graphicsLeaving() {
         return;
     const std::string error = writeSnapshot(*path_, runDescription());
     if (!error.empty())
-        fatalError(writeFailure("the snapshot", *path_, error));
+        failAtEnd(writeFailure("the snapshot", *path_, error));
 }

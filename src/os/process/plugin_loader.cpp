@@ -3,6 +3,8 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include "parts/text/printable.h"
+
 namespace {
 
 // The folder the program's own file is in, where its library is built beside it.
@@ -18,23 +20,37 @@ std::string programFolder() {
 
 }  // namespace
 
+std::vector<std::string> pluginFolders() {
+    const std::string program = programFolder();
+    return {program, program + "/" + QUELIX_PARTS_FROM_PROGRAM};
+}
+
 void* loadPluginEntry(const std::string& libraryName, const char* entryName, std::string& reason) {
-    // Beside the program in the build folder; in the library folder once installed.
+    // A library that is there but cannot be loaded is the reason to give; else where it
+    // was looked for.
     void* library = nullptr;
-    for (const std::string& folder :
-         {programFolder(), programFolder() + "/" + QUELIX_PARTS_FROM_PROGRAM}) {
+    std::string looked;
+    reason.clear();
+    for (const std::string& folder : pluginFolders()) {
         std::string path = folder;
         path += '/';
         path += libraryName;
         library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (library != nullptr)
             break;
-        reason = dlerror();
+        const std::string error = dlerror();
+        if (reason.empty() && access(path.c_str(), F_OK) == 0)
+            reason = printable(error);
+        looked += looked.empty() ? "" : " nor in ";
+        looked += printable(folder);
     }
-    if (library == nullptr)
+    if (library == nullptr) {
+        if (reason.empty())
+            reason = libraryName + " is neither in " + looked;
         return nullptr;
+    }
     void* entry = dlsym(library, entryName);
     if (entry == nullptr)
-        reason = dlerror();
+        reason = printable(dlerror());
     return entry;
 }

@@ -2,18 +2,38 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <csignal>
+#include <cstdint>
+#include <ctime>
 
 #include "os/files/output_file.h"
 #include "os/terminal/terminal_state.h"
+#include "platform/display.h"
 #include "platform/program_end.h"
 
 namespace {
 
-constexpr int endingSignals[] = {SIGINT, SIGTERM, SIGHUP};
-constexpr int crashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+// Every signal whose default is to end the process, but the crashes, SIGQUIT, SIGPIPE
+// (a reader that left: the streams' own concern) and SIGKILL: each asks for an orderly end.
+constexpr int endingSignals[] = {SIGINT,  SIGTERM,   SIGHUP,  SIGUSR1,   SIGUSR2, SIGALRM, SIGXCPU,
+                                 SIGXFSZ, SIGVTALRM, SIGPROF, SIGSTKFLT, SIGPWR,  SIGIO};
+constexpr int crashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP};
+
+// A repeat of the signal that asked for the end, within this time, is the same request:
+// timeout signals the process and then its whole group.
+constexpr std::int64_t sameRequestNanoseconds = 1'000'000'000;
 
 volatile std::sig_atomic_t terminateStatus = 128 + SIGTERM;
+volatile std::sig_atomic_t firstEndSignal = 0;
+std::atomic<std::int64_t> firstEndAt{0};
+static_assert(std::atomic<std::int64_t>::is_always_lock_free, "read in a signal handler");
+
+std::int64_t nowNanoseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return std::int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
+}
 
 void handle(int signal, void (*handler)(int), int flags = 0) {
     struct sigaction action {};
@@ -29,11 +49,26 @@ void handle(int signal, void (*handler)(int), int flags = 0) {
     _exit(status);
 }
 
+// The same signal again within a second, or while the outputs are being finished, changes
+// nothing; but a Ctrl+C after that second is the user insisting. Any other signal, or one
+// when the orderly end did not come, ends at once.
+bool sameRequest(int signal) {
+    if (signal != firstEndSignal)
+        return false;
+    if (nowNanoseconds() - firstEndAt.load() < sameRequestNanoseconds)
+        return true;
+    return graphicsBeingLeft() && signal != SIGINT;
+}
+
 extern "C" void askForEnd(int signal) {
     const int status = signal == SIGTERM ? terminateStatus : 128 + signal;
-    if (endRequested())
-        endAtOnce(status);  // the orderly end did not come, or the user insists
-    requestEnd(status);
+    if (firstEndSignal == 0) {
+        firstEndAt = nowNanoseconds();
+        firstEndSignal = signal;
+        requestEnd(status);
+    } else if (!sameRequest(signal)) {
+        endAtOnce(status);
+    }
 }
 
 extern "C" void quitAtOnce(int signal) {
@@ -71,6 +106,8 @@ extern "C" void stopWithTerminalBack(int) {
 void installSignalHandlers() {
     for (int signal : endingSignals)
         handle(signal, askForEnd);  // no SA_RESTART: a wait for a key ends to see the request
+    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal)
+        handle(signal, askForEnd);
     handle(SIGQUIT, quitAtOnce);
     for (int signal : crashSignals)
         handle(signal, restoreAndDie, SA_RESETHAND);

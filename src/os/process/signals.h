@@ -1,10 +1,14 @@
 #pragma once
 
-// How the run answers signals. SIGINT, SIGTERM and SIGHUP ask for an orderly end at the
-// next frame boundary (the snapshot written, the sound cut, the terminal restored) with
-// status 128 + the signal's number; a second one, or SIGQUIT, ends at once with that
-// status after restoring the terminal. A crash restores the terminal and dies by its
-// signal. Ctrl+Z gives the terminal back before the stop and takes it again after.
+// How the run answers signals. SIGINT, SIGTERM, SIGHUP and every other signal whose
+// default is to end the process (SIGUSR1, SIGALRM, SIGXCPU, the real-time ones, ...) ask
+// for an orderly end at the next frame boundary (the outputs finished, the sound cut, the
+// terminal restored) with status 128 + the signal's number. The same signal again within a
+// second, or while the outputs are being finished, is the same request; after that, a
+// second SIGINT, another such signal, or SIGQUIT ends at once with its status after
+// restoring the terminal. A crash restores the terminal and dies by its signal. Ctrl+Z
+// gives the terminal back before the stop and takes it again after. A broken pipe stays
+// with the standard streams.
 void installSignalHandlers();
 
 // The status an orderly end by SIGTERM gives instead of 143: a saver's SIGTERM is its

@@ -18,7 +18,9 @@ constexpr double readSeconds = 0.001;
 }  // namespace
 
 TerminalKeyboard::TerminalKeyboard(int fd, const std::string& term) : fd_(fd) {
-    if (fd >= 0 && isatty(fd) != 0)
+    // A run in the background neither reads the terminal nor changes its settings: either
+    // would stop it until the shell brings it back.
+    if (fd >= 0 && isatty(fd) != 0 && tcgetpgrp(fd) == getpgrp())
         keys_ = std::make_unique<TerminalKeys>(term);
 }
 

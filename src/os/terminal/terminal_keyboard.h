@@ -10,7 +10,8 @@
 // for the key buffer. Ctrl+C ends the run as SIGINT does.
 class TerminalKeyboard {
   public:
-    // No keyboard when fd is not a terminal. term is the TERM value.
+    // No keyboard when fd is not a terminal, or not this run's (a background job). term is
+    // the TERM value.
     TerminalKeyboard(int fd, const std::string& term);
 
     bool present() const { return keys_ != nullptr; }

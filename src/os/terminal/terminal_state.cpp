@@ -38,7 +38,7 @@ void useRawSettings(bool use) {
     if (keyboardFd < 0)
         return;
     rawInUse = use ? 1 : 0;
-    tcsetattr(keyboardFd, TCSANOW, use ? &raw : &found);
+    tcsetattr(keyboardFd, use ? TCSANOW : TCSAFLUSH, use ? &raw : &found);
 }
 
 void noteOutputTerminal(bool terminal) {
@@ -55,7 +55,7 @@ void noteAlternateScreen(bool shown) {
 
 void restoreTerminalNow() {
     if (keyboardFd >= 0)
-        tcsetattr(keyboardFd, TCSANOW, &found);
+        tcsetattr(keyboardFd, TCSAFLUSH, &found);
     static constexpr char leaveAlternate[] = "\x1b[?1049l";
     if (outputTerminal != 0 && alternateScreen != 0)
         writeOut(leaveAlternate, sizeof leaveAlternate - 1);

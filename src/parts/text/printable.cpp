@@ -45,9 +45,7 @@ void appendEscaped(std::string& out, unsigned char byte) {
     out += hex[byte & 0x0F];
 }
 
-}  // namespace
-
-std::string printable(std::string_view text) {
+std::string escaped(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     std::size_t at = 0;
@@ -71,4 +69,25 @@ std::string printable(std::string_view text) {
         at += length;
     }
     return out;
+}
+
+bool continuationByte(char byte) {
+    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
+}
+
+}  // namespace
+
+std::string printable(std::string_view text) {
+    constexpr std::size_t longest = 240;
+    constexpr std::size_t kept = 100;  // at each end of a longer text
+    if (text.size() <= longest)
+        return escaped(text);
+    // Cut between characters, not inside one.
+    std::size_t headEnd = kept;
+    while (headEnd > 0 && continuationByte(text[headEnd]))
+        --headEnd;
+    std::size_t tailStart = text.size() - kept;
+    while (tailStart < text.size() && continuationByte(text[tailStart]))
+        ++tailStart;
+    return escaped(text.substr(0, headEnd)) + "..." + escaped(text.substr(tailStart));
 }

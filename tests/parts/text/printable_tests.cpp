@@ -4,6 +4,13 @@
 
 namespace {
 
+std::string repeatedEscape(int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += "\\x0A";
+    return text;
+}
+
 TEST(Printable, ControlAndInvalidBytesAreEscapedValidUtf8IsKept) {
     const struct {
         std::string text;
@@ -34,6 +41,18 @@ TEST(Printable, ControlAndInvalidBytesAreEscapedValidUtf8IsKept) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(printable(c.text), c.shown) << c.shown;
+}
+
+// A value of any length gives a line of a few hundred bytes: both ends kept, whole
+// characters only, escapes made after the cut.
+TEST(Printable, ALongTextKeepsItsEndsAndWholeCharacters) {
+    EXPECT_EQ(printable(std::string(240, 'a')), std::string(240, 'a'));
+    const std::string shown =
+        printable(std::string(99, 'a') + "\xc3\xa9" + std::string(100'000, '\x1b') +
+                  "\xe2\x95\x94" + std::string(97, 'z'));
+    EXPECT_EQ(shown, std::string(99, 'a') + "..." + "\xe2\x95\x94" + std::string(97, 'z'));
+    const std::string escapes = printable(std::string(300, '\n'));
+    EXPECT_EQ(escapes, repeatedEscape(100) + "..." + repeatedEscape(100));
 }
 
 }  // namespace
