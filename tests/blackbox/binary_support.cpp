@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 
 Status statusOf(int waitStatus, std::string errors) {
     Status status;
@@ -122,6 +124,33 @@ Result runArguments(const std::vector<std::string>& arguments) {
     command.insert(command.end(), arguments.begin(), arguments.end());
     const Status status = finish(spawn(std::move(command), true));
     return {status, status.errors};
+}
+
+std::set<std::string> entries(const std::filesystem::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+std::string contentOf(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), {}};
+}
+
+void writeFile(const std::string& path, const std::string& content) {
+    std::ofstream(path, std::ios::binary) << content;
+}
+
+bool isPicture(const std::string& path) {
+    const Picture p = readPng(path);
+    return p.width == 640 && p.height == 480 && p.palette.size() == 16;
+}
+
+std::string asOtherUser() {
+    return geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups "
+                            "--inh-caps=+dac_read_search --ambient-caps=+dac_read_search"
+                          : "";
 }
 
 long long unfinishedOutputSize(pid_t pid, const std::filesystem::path& folder) {

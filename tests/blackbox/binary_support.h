@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <map>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,22 @@ Started start(std::vector<std::string> arguments);
 
 // Waits for a started program to end; its status, and what it used if asked.
 Status finish(const Started& started, rusage* usage = nullptr);
+
+// The names in a folder.
+std::set<std::string> entries(const std::filesystem::path& folder);
+
+// A file's bytes (none when it cannot be read), and a file made of these.
+std::string contentOf(const std::string& path);
+void writeFile(const std::string& path, const std::string& content);
+
+// Whether the file is a snapshot: a 640 x 480 PNG of 16 colours.
+bool isPicture(const std::string& path);
+
+// A command's prefix that runs a program as a user who owns none of the test's files:
+// nobody when the tests run as root, else the test's own user. Nobody may search folders
+// it could not enter, so that a private TMPDIR above the test's folder does not stop it;
+// it may write nothing.
+std::string asOtherUser();
 
 // The size of the largest unnamed file (an output being written) that the process has open
 // in the folder, or -1 when it has none.

@@ -71,36 +71,6 @@ class SnapshotDestination : public Binary {
     std::string received_;
 };
 
-std::set<std::string> entries(const std::filesystem::path& folder) {
-    std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        names.insert(entry.path().filename().string());
-    return names;
-}
-
-std::string contentOf(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), {}};
-}
-
-void writeFile(const std::string& path, const std::string& content) {
-    std::ofstream(path, std::ios::binary) << content;
-}
-
-bool isPicture(const std::string& path) {
-    const Picture p = readPng(path);
-    return p.width == 640 && p.height == 480 && p.palette.size() == 16;
-}
-
-// Runs a program as a user who owns none of the test's files: nobody when the tests run
-// as root, else the test's own user. Nobody may search folders it could not enter, so
-// that a private TMPDIR above the test's folder does not stop it; it may write nothing.
-std::string asOtherUser() {
-    return geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups "
-                            "--inh-caps=+dac_read_search --ambient-caps=+dac_read_search"
-                          : "";
-}
-
 TEST_F(SnapshotDestination, EachKindOfPathGetsItsOutcomeAndNoTemporaryFileRemains) {
     namespace fs = std::filesystem;
     const std::string oldContent = "not a picture\n";

@@ -13,11 +13,6 @@ std::size_t lineCount(const std::string& text) {
     return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
 }
 
-std::string contentOf(const std::string& path) {
-    std::ifstream file(path);
-    return {std::istreambuf_iterator<char>(file), {}};
-}
-
 TEST_F(Binary, OutputThatCannotBeWrittenEndsWithOneLineAndStatusOne) {
     const struct {
         const char* what;

@@ -29,18 +29,6 @@ Canvas canvasOf(const Picture& picture) {
     return canvas;
 }
 
-std::set<std::string> entries(const std::filesystem::path& dir) {
-    std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir))
-        names.insert(entry.path().filename().string());
-    return names;
-}
-
-std::string contentOf(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), {}};
-}
-
 struct Child {
     Started started;
     Status status;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The terminal as the keyboard of a headless run, and every way out leaving it as found:
 # keys that freeze and end the animation, signals at every moment of a run,
-# Ctrl+Z and fg, and output that goes elsewhere than the terminal.
+# Ctrl+Z and fg, a run in the background, a paste, and output that goes elsewhere than the
+# terminal.
 set -euo pipefail
 binary=$1
 source "$(dirname "$0")/support.sh"
@@ -64,10 +65,13 @@ expectEnd 0 "an arrow key"
 
 # SIGINT, SIGTERM and SIGHUP at start-up, during the animation, while frozen and during
 # the information screen's wait: 128 + the signal, the terminal as found, and the picture
-# either whole or, when the signal came before the graphics screen, not there at all.
+# either whole or, when the signal came before the graphics screen, not there at all. The
+# other signals that end a process by default, during the animation and the wait.
 wholePicture() { [ "$(identify -format '%w %h' "$1" 2>/dev/null)" = "640 480" ]; }
-for signal in INT TERM HUP; do
-    for moment in start-up animation frozen information; do
+for signal in INT TERM HUP USR1 USR2 ALRM XCPU VTALRM PROF PWR STKFLT; do
+    moments="start-up animation frozen information"
+    case $signal in INT | TERM | HUP) ;; *) moments="animation information" ;; esac
+    for moment in $moments; do
         what="SIG$signal at $moment"
         rm -rf "$work/shot"; mkdir "$work/shot"
         start "'$binary' --headless --snapshot '$work/shot/out.png' /L5 /M"
@@ -131,6 +135,45 @@ keys x
 waitFor "$work/after"
 [ "$(cat "$work/status")" = 0 ] || fail "the key after fg did not end the program"
 cmp -s "$work/before" "$work/after" || fail "the terminal settings changed after fg"
+
+# An interactive shell for the job control cases: its terminal's settings before, then the
+# command typed at its prompt.
+shellWith() {
+    freshServer
+    rm -f "$work/before" "$work/after" "$work/status"
+    tmux -S "$socket" -f "$work/tmux.conf" new-session -d -s t -x 80 -y 25 \
+        "bash --norc --noprofile -i"
+    keys "PS1='$ '; stty -g >'$work/before'" Enter
+    waitFor "$work/before"
+    keys "$1" Enter
+}
+
+# A run started in the background takes nothing of the terminal: it is not stopped, reads
+# no key and ends by its frame count with the terminal's settings as they were.
+rm -f "$work/background.png"
+shellWith "'$binary' --headless --frames 200 --snapshot '$work/background.png' /L5 & wait \$!; echo \$? >'$work/status'; stty -g >'$work/after'"
+waitFor "$work/after"
+[ "$(cat "$work/status")" = 0 ] || fail "the background run ended with $(cat "$work/status")"
+! tmux -S "$socket" capture-pane -p -t t | grep -q Stopped || fail "the background run stopped"
+cmp -s "$work/before" "$work/after" || fail "the background run changed the terminal's settings"
+wholePicture "$work/background.png" || fail "the background run wrote no picture"
+
+# A long paste: its first key ends the animation, its second the information screen, and
+# the rest is dropped, so that the shell runs none of it.
+rm -f "$work/pasted"
+shellWith "'$binary' --headless /L5; echo \$? >'$work/status'"
+sleep 0.5
+pid >/dev/null
+tmux -S "$socket" set-buffer "xy$(printf 'a%.0s' {1..1000}); touch '$work/pasted'
+"
+tmux -S "$socket" paste-buffer -t t
+waitFor "$work/status"
+[ "$(cat "$work/status")" = 0 ] || fail "the pasted keys ended the program with $(cat "$work/status")"
+keys "echo shell-ready" Enter
+waitFor "^shell-ready" screen
+sleep 0.3
+[ ! -e "$work/pasted" ] || fail "the rest of the paste reached the shell"
+! tmux -S "$socket" capture-pane -p -t t | grep -q aaaa || fail "the shell got the rest of the paste"
 
 # Text that goes elsewhere asks for no key; a reader that leaves early is no failure.
 start "'$binary' '/?' >'$work/help.txt'"
