@@ -330,6 +330,42 @@ TEST_F(Binary, AFifoNobodyReadsEndsByTheSignal) {
     }
 }
 
+// A window run whose library cannot be loaded names the place that holds a broken one,
+// or both places looked in.
+TEST_F(Binary, AWindowLibraryThatCannotBeLoadedIsNamedWhereItIs) {
+    const fs::path bin = dir_ / "bin";
+    const fs::path installed = dir_ / "libexec" / "quelix";
+    fs::create_directories(bin);
+    fs::create_directories(installed);
+    fs::copy_file(binary, bin / "quelix");
+    const struct {
+        const char* what;
+        fs::path broken;  // empty: no library anywhere
+        std::string reason;
+    } cases[] = {
+        {"none",
+         {},
+         "libquelix_sdl.so is neither in " + bin.string() + " nor in " + bin.string() +
+             "/../libexec/quelix"},
+        {"beside the program", bin / "libquelix_sdl.so",
+         bin.string() + "/libquelix_sdl.so: invalid ELF header"},
+        {"in the install folder", installed / "libquelix_sdl.so",
+         bin.string() + "/../libexec/quelix/libquelix_sdl.so: invalid ELF header"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(bin / "libquelix_sdl.so");
+        fs::remove(installed / "libquelix_sdl.so");
+        if (!c.broken.empty())
+            writeFile(c.broken.string(), std::string(4096, 'x'));  // not a library
+        const Result r =
+            shell("timeout 60 " + (bin / "quelix").string() + " --frames 1 </dev/null");
+        EXPECT_EQ(r.status, 1) << r.out;
+        EXPECT_EQ(r.out, "quelix: cannot open a window (" + c.reason +
+                             "); use --headless to run without one\n");
+    }
+}
+
 // Values from the environment and file names go into a message escaped and shortened:
 // one line, no escape byte, a few hundred bytes however long the value.
 TEST_F(Binary, ValuesInMessagesAreEscapedAndShortened) {

@@ -30,6 +30,12 @@ expect_failure "a window that does not exist" \
     "quelix: there is no window 0x7fffff on the X display $DISPLAY; give the id of an existing window" \
     "$binary" --window-id 0x7fffff
 
+# A value that is not a window id goes into the line escaped and, however long, shortened.
+long=$(printf 'x%.0s' {1..300})
+expect_failure "a hostile XSCREENSAVER_WINDOW" \
+    "quelix: XSCREENSAVER_WINDOW is \"\\e[2J$(printf 'x%.0s' {1..96})...$(printf 'x%.0s' {1..100})\", not a window id; the screen saver should set it in decimal or 0x hex" \
+    env XSCREENSAVER_WINDOW=$'\e[2J'"$long" "$binary" --root
+
 # Opens another client's window of the given size, white where nothing is drawn (or what
 # a third argument names, see saver_window.cpp); sets window, and resize() asks the client
 # to resize it.
