@@ -139,10 +139,8 @@ cmp -s "$work/before" "$work/after" || fail "the terminal settings changed after
 # An interactive shell for the job control cases: its terminal's settings before, then the
 # command typed at its prompt.
 shellWith() {
-    freshServer
     rm -f "$work/before" "$work/after" "$work/status"
-    tmux -S "$socket" -f "$work/tmux.conf" new-session -d -s t -x 80 -y 25 \
-        "bash --norc --noprofile -i"
+    startTerminal "bash --norc --noprofile -i"
     keys "PS1='$ '; stty -g >'$work/before'" Enter
     waitFor "$work/before"
     keys "$1" Enter
@@ -154,7 +152,7 @@ rm -f "$work/background.png"
 shellWith "'$binary' --headless --frames 200 --snapshot '$work/background.png' /L5 & wait \$!; echo \$? >'$work/status'; stty -g >'$work/after'"
 waitFor "$work/after"
 [ "$(cat "$work/status")" = 0 ] || fail "the background run ended with $(cat "$work/status")"
-! tmux -S "$socket" capture-pane -p -t t | grep -q Stopped || fail "the background run stopped"
+! term capture-pane -p -t t | grep -q Stopped || fail "the background run stopped"
 cmp -s "$work/before" "$work/after" || fail "the background run changed the terminal's settings"
 wholePicture "$work/background.png" || fail "the background run wrote no picture"
 
@@ -164,16 +162,16 @@ rm -f "$work/pasted"
 shellWith "'$binary' --headless /L5; echo \$? >'$work/status'"
 sleep 0.5
 pid >/dev/null
-tmux -S "$socket" set-buffer "xy$(printf 'a%.0s' {1..1000}); touch '$work/pasted'
+term set-buffer "xy$(printf 'a%.0s' {1..1000}); touch '$work/pasted'
 "
-tmux -S "$socket" paste-buffer -t t
+term paste-buffer -t t
 waitFor "$work/status"
 [ "$(cat "$work/status")" = 0 ] || fail "the pasted keys ended the program with $(cat "$work/status")"
 keys "echo shell-ready" Enter
 waitFor "^shell-ready" screen
 sleep 0.3
 [ ! -e "$work/pasted" ] || fail "the rest of the paste reached the shell"
-! tmux -S "$socket" capture-pane -p -t t | grep -q aaaa || fail "the shell got the rest of the paste"
+! term capture-pane -p -t t | grep -q aaaa || fail "the shell got the rest of the paste"
 
 # Text that goes elsewhere asks for no key; a reader that leaves early is no failure.
 start "'$binary' '/?' >'$work/help.txt'"
