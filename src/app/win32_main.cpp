@@ -18,6 +18,7 @@
 #include "os/files/snapshot.h"
 #include "os/win32/command_line.h"
 #include "os/win32/registry.h"
+#include "os/win32/replaced_file.h"
 #include "os/win32/wide_text.h"
 #include "platform/figure_cycle.h"
 #include "platform/frames.h"
@@ -134,7 +135,7 @@ int main() {
                       false);
     }
     if (port.snapshot) {
-        if (const auto refusal = snapshotRefusal(*port.snapshot))
+        if (const auto refusal = replacementRefusal("the snapshot", *port.snapshot))
             return refuse(1, *refusal, false);
     }
     if (port.root)

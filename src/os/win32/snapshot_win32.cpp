@@ -3,10 +3,6 @@
 #include "os/win32/replaced_file.h"
 #include "platform/program_end.h"
 
-std::optional<std::string> snapshotRefusal(const std::string& path) {
-    return replacementRefusal("the snapshot", path);
-}
-
 std::string writeSnapshot(const std::string& path, const TextChunks& text) {
     return replaceFile(path, snapshotPng(text));
 }
