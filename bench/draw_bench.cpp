@@ -138,6 +138,9 @@ void programFrame(benchmark::State& state, int lineCount) {
 // The drawLine calls of the figure's first frames, to replay through each way of drawing.
 using Frame = std::vector<DrawCall>;
 
+// What the store limit's list of pixels may take and still stay in a core's own cache.
+constexpr std::size_t cachedListBytes = 256 * 1024;
+
 std::vector<Frame> recordFrames(std::int16_t lineCount) {
     constexpr int frameCount = 2048;
     startSeededFigure(lineCount);
@@ -201,19 +204,27 @@ void registerDrawBenchmarks() {
                                                                        benchmark::State& s) {
             programFrame(s, lineCount);
         })->Unit(benchmark::kNanosecond);
+        // As many of the first frames as the store limit's list of pixels keeps in the
+        // processor's cache, so that it costs only its stores; every way replays those.
         static std::deque<std::vector<Frame>> recorded;  // stays where it is as it grows
-        recorded.push_back(recordFrames(static_cast<std::int16_t>(lineCount)));
-        const std::vector<Frame>& frames = recorded.back();
+        std::vector<Frame>& frames =
+            recorded.emplace_back(recordFrames(static_cast<std::int16_t>(lineCount)));
+        static std::deque<std::vector<PixelStores>> frameStores;
+        std::vector<PixelStores>& stores = frameStores.emplace_back();
+        std::size_t storedPixels = 0;
+        for (const Frame& frame : frames) {
+            stores.push_back(storesOf(frame));
+            storedPixels += stores.back().offsets.size();
+            if (storedPixels * sizeof(std::uint32_t) >= cachedListBytes)
+                break;
+        }
+        frames.resize(stores.size());
         for (const Drawer& drawer : drawers) {
             benchmark::RegisterBenchmark((prefix + drawer.name).c_str(), [&frames, &drawer](
                                                                              benchmark::State& s) {
                 replayFrames(s, frames, drawer);
             })->Unit(benchmark::kNanosecond);
         }
-        static std::deque<std::vector<PixelStores>> frameStores;
-        std::vector<PixelStores>& stores = frameStores.emplace_back();
-        for (const Frame& frame : frames)
-            stores.push_back(storesOf(frame));
         benchmark::RegisterBenchmark((prefix + "stores").c_str(), [&stores](benchmark::State& s) {
             storeFrames(s, stores);
         })->Unit(benchmark::kNanosecond);
