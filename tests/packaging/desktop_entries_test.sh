@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# The desktop entries, the program's and the saver's, hold to the specification:
+# desktop-file-validate says nothing about them.
+set -euo pipefail
+report=$(desktop-file-validate --no-hints "$@" 2>&1) || true
+[ -z "$report" ] || { echo "FAIL: $report" >&2; exit 1; }
+echo "desktop entries test passed: $*"
