@@ -143,7 +143,7 @@ Host* makeHost(const PortOptions& port) {
         return &host;
     }
     static const auto host =
-        saverRun(port) ? sdl->makeSaverHost(std::move(parts), port.windowId)
+        saverRun(port) ? sdl->makeSaverHost(std::move(parts), {port.windowId, port.framesPerSecond})
                        : sdl->makeWindowHost(std::move(parts), {port.scale, port.fullscreen});
     return host.get();
 }

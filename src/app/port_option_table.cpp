@@ -70,6 +70,36 @@ bool readSpeed(std::string_view text, PortOptions& options) {
     return true;
 }
 
+// A switch of the program's own, added to its command line as it would have been written.
+template <char code>
+bool addSwitch(std::string_view /*value*/, PortOptions& options) {
+    options.programArguments.push_back(std::string{'/', code});
+    return true;
+}
+
+template <char code, std::uint64_t low, std::uint64_t high>
+bool addSwitchValue(std::string_view text, PortOptions& options) {
+    const auto value = wholeNumber(text, high);
+    if (!value || *value < low)
+        return false;
+    options.programArguments.push_back(std::string{'/', code} + std::to_string(*value));
+    return true;
+}
+
+// /N alone sounds each bounce at a pitch of chance.
+bool addNoise(std::string_view text, PortOptions& options) {
+    return text.empty() ? addSwitch<'N'>(text, options)
+                        : addSwitchValue<'N', 75, 7000>(text, options);
+}
+
+// Taken for a screen saver's sake, without effect here.
+bool accept(std::string_view /*value*/, PortOptions& /*options*/) {
+    return true;
+}
+bool acceptName(std::string_view text, PortOptions& /*options*/) {
+    return !text.empty();
+}
+
 bool readWindowId(std::string_view text, PortOptions& options) {
     options.windowId = windowIdValue(text);
     return options.windowId.has_value();
@@ -121,18 +151,18 @@ const PortOption table[] = {
 
     {.group = "Screen saver",
      .name = "--root",
-     .saverForm = "-root",
+     .saverForms = {"-root"},
      .read = setFlag<&PortOptions::root>,
      .help = "draw into the screen saver's window (XSCREENSAVER_WINDOW),\n"
              "else into the root window; also -root"},
     {.group = "Screen saver",
      .name = "--window-id",
-     .saverForm = "-window-id",
+     .saverForms = {"-window-id"},
      .valueName = "ID",
      .read = readWindowId,
      .expects = "expects the id of an X window, in decimal or 0x hexadecimal",
-     .help = "draw into the X window ID (decimal or 0x hex); also\n"
-             "-window-id ID"},
+     .help = "draw into the X window ID (decimal or 0x hex), even with\n"
+             "--root; also -window-id ID"},
     {.group = "Screen saver",
      .name = "--cycle",
      .valueName = "SECONDS",
@@ -140,6 +170,66 @@ const PortOption table[] = {
      .expects = "expects a whole number of seconds from 0 (off) to 86400",
      .help = "start a new figure every SECONDS (0: never); 60 with\n"
              "--root or --window-id, else never"},
+    {.group = "Screen saver",
+     .name = "--fps",
+     .saverForms = {"-fps"},
+     .read = setFlag<&PortOptions::framesPerSecond>,
+     .help = "show the frames a second in a corner, as hacks do; also -fps"},
+    {.group = "Screen saver",
+     .name = "--install",
+     .saverForms = {"-install"},
+     .read = accept,
+     .help = "taken as a daemon may give it: true colour needs no colour\n"
+             "map of its own; also -install"},
+    {.group = "Screen saver",
+     .name = "--visual",
+     .saverForms = {"-visual"},
+     .valueName = "NAME",
+     .read = acceptName,
+     .expects = "expects the name or id of a visual",
+     .help = "taken as a daemon may give it: the window's own visual is\n"
+             "drawn on; also -visual NAME"},
+
+    {.group = "Switches as options",
+     .name = "--lines",
+     .saverForms = {"-lines"},
+     .valueName = "N",
+     .read = addSwitchValue<'L', 3, 32>,
+     .expects = "expects a whole number of lines from 3 to 32",
+     .help = "N lines (3 to 32), as /LN; also -lines N"},
+    {.group = "Switches as options",
+     .name = "--colour",
+     .saverForms = {"-colour"},
+     .valueName = "N",
+     .read = addSwitchValue<'C', 1, 15>,
+     .expects = "expects a whole number of a colour from 1 to 15",
+     .help = "the lines in colour N (1 to 15), as /CN; also -colour N"},
+    {.group = "Switches as options",
+     .name = "--multicolour",
+     .saverForms = {"-multicolour"},
+     .read = addSwitch<'M'>,
+     .help = "each line a colour of its own, as /M; also -multicolour"},
+    {.group = "Switches as options",
+     .name = "--vary",
+     .saverForms = {"-vary"},
+     .read = addSwitch<'V'>,
+     .help = "shifting colours, as /V; also -vary"},
+    {.group = "Switches as options",
+     .name = "--noise",
+     .saverForms = {"-noise"},
+     .valueName = "N",
+     .valueOptional = true,
+     .read = addNoise,
+     .expects = "takes no value, or =N, a pitch in hertz from 75 to 7000",
+     .help = "a tone at each bounce, as /N, at N hertz (75 to 7000) as\n"
+             "/NN; also -noise"},
+    {.group = "Switches as options",
+     .name = "--delay",
+     .valueName = "N",
+     .read = addSwitchValue<'D', 0, 9999999>,
+     .expects = "expects a whole number of delay passes from 0 to 9999999",
+     .help = "N delay passes a frame (0 to 9999999), as /DN; not -delay,\n"
+             "which hacks take in microseconds"},
 
     {.group = "Run",
      .name = "--speed",
@@ -182,7 +272,10 @@ const PortOption table[] = {
      .expects = "expects a whole number of pictures a second from 1 to 50",
      .help = "pictures a second in the recording (1 to 50, default 50)"},
 
-    {.name = "--help", .read = setFlag<&PortOptions::help>, .help = "show this help and exit"},
+    {.name = "--help",
+     .saverForms = {"-h", "-help"},
+     .read = setFlag<&PortOptions::help>,
+     .help = "show this help and exit; also -h and -help"},
     {.name = "--version",
      .read = setFlag<&PortOptions::version>,
      .help = "show the version and the build's features, and exit"},

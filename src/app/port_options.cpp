@@ -9,16 +9,29 @@ namespace {
 // The row an option's name or a screen saver's form names, or nullptr.
 const PortOption* optionNamed(std::string_view name, bool saverForm) {
     for (const PortOption& option : portOptionTable()) {
-        const std::string_view spelling = saverForm ? option.saverForm : option.name;
-        if (!spelling.empty() && spelling == name)
+        const bool named = saverForm ? std::find(option.saverForms.begin(), option.saverForms.end(),
+                                                 name) != option.saverForms.end()
+                                     : option.name == name;
+        if (named && !name.empty())
             return &option;
     }
     return nullptr;
 }
 
+// A word as a screen saver's options are: a dash and a letter.
+bool singleDashWord(std::string_view word) {
+    return word.size() >= 2 && word[0] == '-' &&
+           ((word[1] >= 'a' && word[1] <= 'z') || (word[1] >= 'A' && word[1] <= 'Z'));
+}
+
+std::string unknownOption(const std::string& name) {
+    return "unknown option " + printable(name) + " (quelix --help lists the options)";
+}
+
+// --window-id wins over --root, as a settings dialog's preview gives both.
 std::optional<std::string> conflict(const PortOptions& options) {
-    if (options.root && options.windowId)
-        return "--root and --window-id name two windows; give one of them";
+    if (options.framesPerSecond && !options.root && !options.windowId)
+        return "--fps is drawn in a screen saver's window; give it with --root or --window-id";
     if (options.headless && (options.root || options.windowId)) {
         return std::string(options.root ? "--root" : "--window-id") +
                " draws into a window and does not go with --headless";
@@ -46,6 +59,8 @@ std::optional<std::string> parsePortOptions(const std::vector<std::string>& argu
         const PortOption* option = optionNamed(argument, true);
         std::optional<std::string> inlineValue;
         if (option == nullptr) {
+            if (singleDashWord(argument))
+                return unknownOption(argument);
             if (argument.rfind("--", 0) != 0) {
                 options.programArguments.push_back(argument);
                 continue;
@@ -54,7 +69,7 @@ std::optional<std::string> parsePortOptions(const std::vector<std::string>& argu
             const std::string name = argument.substr(0, equals);
             option = optionNamed(name, false);
             if (option == nullptr)
-                return "unknown option " + printable(name) + " (quelix --help lists the options)";
+                return unknownOption(name);
             if (equals != std::string::npos)
                 inlineValue = argument.substr(equals + 1);
         }

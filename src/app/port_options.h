@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -9,7 +10,9 @@
 
 // The options of the port: the arguments that begin with "--", wherever they stand up to a
 // lone "--". The others, in their order, and all after the "--" are the program's own
-// command line. A screen saver's single-dash forms, such as -root, are options too.
+// command line. A screen saver's single-dash forms, such as -root, are options too, and any
+// other word of a dash and a letter is refused as an option unknown: hacks take such words.
+// The options for the program's switches add their switch text to its command line.
 struct PortOptions {
     bool headless = false;
     bool fullscreen = false;
@@ -25,7 +28,8 @@ struct PortOptions {
     std::optional<int> scale;
     bool root = false;  // a screen saver's window, or the root window
     std::optional<std::uint32_t> windowId;
-    std::optional<int> cycle;  // seconds; 0 is off
+    std::optional<int> cycle;      // seconds; 0 is off
+    bool framesPerSecond = false;  // drawn in a corner of a screen saver's window
     // The picture in the terminal: symbols, sixel, kitty, iterm, or "" to ask the terminal.
     std::optional<std::string> terminal;
     std::optional<int> terminalKilobytes;  // a second, at most
@@ -36,9 +40,10 @@ struct PortOptions {
 // completion and the manual to it all read. Every row names its option, its reader and its help;
 // the rest may be left out.
 struct PortOption {
-    std::string_view group = {};      // the heading --help lists it under; empty: none
-    std::string_view name;            // "--seed"
-    std::string_view saverForm = {};  // the single-dash form a screen saver passes
+    std::string_view group = {};  // the heading --help lists it under; empty: none
+    std::string_view name;        // "--seed"
+    // The single-dash forms a screen saver or its settings may pass.
+    std::array<std::string_view, 2> saverForms = {};
     std::string_view valueName = {};  // "N", "FILE"; empty for an option without a value
     bool valueOptional = false;       // the value only after '=', and it may be left out
     // Reads the value into options (an option without a value ignores it); false if bad.

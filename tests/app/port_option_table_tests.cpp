@@ -23,8 +23,10 @@ std::string sourceFile(const std::string& path) {
 // An option as the manual lists it: its spellings, then its value's name.
 std::string described(const PortOption& option) {
     std::string text(option.name);
-    if (!option.saverForm.empty())
-        text.append(" ").append(option.saverForm);
+    for (const std::string_view form : option.saverForms) {
+        if (!form.empty())
+            text.append(" ").append(form);
+    }
     if (!option.valueName.empty())
         text.append(" ").append(option.valueName);
     return text;
@@ -41,18 +43,27 @@ TEST(PortOptionTable, HelpStartsALineWithEachOptionAndItsValue) {
         else if (!option.valueName.empty())
             start.append(" ").append(option.valueName);
         EXPECT_NE(usage.find(start.append("  ")), std::string::npos) << option.name;
-        EXPECT_NE(option.help.find(option.saverForm), std::string_view::npos) << option.name;
+        for (const std::string_view form : option.saverForms)
+            EXPECT_NE(option.help.find(form), std::string_view::npos) << option.name;
     }
 }
 
 TEST(PortOptionTable, OnlyTheSpellingsOfARowNameIt) {
     PortOptions options;
-    const std::vector<std::string> arguments = {"", "-", "-fullscreen", "-cycle", "-root"};
+    const std::vector<std::string> arguments = {"", "-", "-5", "/-x", "-root"};
     EXPECT_FALSE(parsePortOptions(arguments, options));
-    EXPECT_EQ(options.programArguments,
-              (std::vector<std::string>{"", "-", "-fullscreen", "-cycle"}));
+    EXPECT_EQ(options.programArguments, (std::vector<std::string>{"", "-", "-5", "/-x"}));
     EXPECT_TRUE(options.root);
-    EXPECT_FALSE(options.fullscreen);
+    for (const std::string word : {"-h", "-help"}) {
+        PortOptions help;
+        EXPECT_FALSE(parsePortOptions({word}, help));
+        EXPECT_TRUE(help.help) << word;
+    }
+    for (const std::string word : {"-fullscreen", "-cycle", "-delay"}) {
+        PortOptions refused;
+        EXPECT_EQ(parsePortOptions({word}, refused),
+                  "unknown option " + word + " (quelix --help lists the options)");
+    }
 }
 
 TEST(PortOptionTable, TheCompletionWaitsForAValueAfterExactlyTheOptionsThatTakeOne) {

@@ -59,13 +59,16 @@ TEST(PortOptions, SaverOptionsInBothFormsAndTheirRanges) {
         {{"--window-id=0XFFFFFFFF"}, false, 0xFFFFFFFF, std::nullopt, {}},
         {{"--cycle", "0"}, false, std::nullopt, 0, {}},
         {{"--cycle=86400", "/M"}, false, std::nullopt, 86400, {"/M"}},
-        // Only the exact forms are options; the rest stay switches.
-        {{"-root=1", "-Root", "-window-id=5", "-cycle"},
-         false,
-         std::nullopt,
-         std::nullopt,
-         {"-root=1", "-Root", "-window-id=5", "-cycle"}},
         {{"--", "-root"}, false, std::nullopt, std::nullopt, {"-root"}},
+        // A settings dialog's preview: the window wins.
+        {{"--root", "--window-id", "0x400009"}, true, 0x400009, std::nullopt, {}},
+        {{"-window-id", "5", "-root"}, true, 5, std::nullopt, {}},
+        // What a daemon may give and has no effect here.
+        {{"-root", "-install", "-visual", "default", "--visual=0x21"},
+         true,
+         std::nullopt,
+         std::nullopt,
+         {}},
     };
     for (const auto& c : cases) {
         PortOptions options;
@@ -73,6 +76,29 @@ TEST(PortOptions, SaverOptionsInBothFormsAndTheirRanges) {
         EXPECT_EQ(options.root, c.root) << c.arguments[0];
         EXPECT_EQ(options.windowId, c.windowId) << c.arguments[0];
         EXPECT_EQ(options.cycle, c.cycle) << c.arguments[0];
+        EXPECT_EQ(options.programArguments, c.programArguments) << c.arguments[0];
+    }
+}
+
+// The options for the switches add the switch text in their place among the switches, so
+// the program sees what it would have seen.
+TEST(PortOptions, SwitchOptionsBecomeTheirSwitches) {
+    const struct {
+        std::vector<std::string> arguments;
+        std::vector<std::string> programArguments;
+    } cases[] = {
+        {{"--lines", "8", "/M", "--vary"}, {"/L8", "/M", "/V"}},
+        {{"-lines", "3", "-colour", "15", "-multicolour", "-vary", "-noise"},
+         {"/L3", "/C15", "/M", "/V", "/N"}},
+        {{"--lines=32", "--colour=1", "--noise=7000", "--delay", "9999999"},
+         {"/L32", "/C1", "/N7000", "/D9999999"}},
+        {{"--noise=75", "--delay=0", "/L5", "--lines", "007"}, {"/N75", "/D0", "/L5", "/L7"}},
+        {{"--root", "--window-id", "9", "--cycle", "60", "--lines", "4", "--multicolour"},
+         {"/L4", "/M"}},
+    };
+    for (const auto& c : cases) {
+        PortOptions options;
+        EXPECT_FALSE(parsePortOptions(c.arguments, options)) << c.arguments[0];
         EXPECT_EQ(options.programArguments, c.programArguments) << c.arguments[0];
     }
 }
@@ -113,15 +139,30 @@ TEST(PortOptions, ABadOptionIsNamedWithWhatItExpects) {
         {{"--cycle", "1.5"}, cycleExpected},
         {{"--cycle"}, cycleExpected},
         {{"--root=yes"}, "--root takes no value"},
-        {{"-root", "--window-id", "5"},
-         "--root and --window-id name two windows; give one of them"},
+        // Only the exact forms are options; other words of a dash and a letter are hacks'.
+        {{"-root=1"}, "unknown option -root=1 (quelix --help lists the options)"},
+        {{"-Root"}, "unknown option -Root (quelix --help lists the options)"},
+        {{"/L5", "-mono"}, "unknown option -mono (quelix --help lists the options)"},
+        {{"-delay", "10000"}, "unknown option -delay (quelix --help lists the options)"},
+        {{"-visual"}, "--visual expects the name or id of a visual"},
+        {{"--fps"},
+         "--fps is drawn in a screen saver's window; give it with --root or --window-id"},
+        {{"--lines", "2"}, "--lines expects a whole number of lines from 3 to 32"},
+        {{"-lines", "33"}, "--lines expects a whole number of lines from 3 to 32"},
+        {{"--colour=0"}, "--colour expects a whole number of a colour from 1 to 15"},
+        {{"--colour", "16"}, "--colour expects a whole number of a colour from 1 to 15"},
+        {{"--delay", "10000000"},
+         "--delay expects a whole number of delay passes from 0 to 9999999"},
+        {{"--noise=74"}, "--noise takes no value, or =N, a pitch in hertz from 75 to 7000"},
+        {{"--noise=7001"}, "--noise takes no value, or =N, a pitch in hertz from 75 to 7000"},
+        {{"--vary=1"}, "--vary takes no value"},
         {{"--headless", "-root"}, "--root draws into a window and does not go with --headless"},
         {{"--window-id", "5", "--headless"},
          "--window-id draws into a window and does not go with --headless"},
         {{"-root", "--record", "a.gif"},
          "--root is a screen saver's run, which is not recorded; record a window or headless run "
          "with --record"},
-        {{"--colour"}, "unknown option --colour (quelix --help lists the options)"},
+        {{"--color"}, "unknown option --color (quelix --help lists the options)"},
         {{"--col\x1b[2J\nour=\x07"},
          "unknown option --col\\e[2J\\x0Aour (quelix --help lists the options)"},
     };

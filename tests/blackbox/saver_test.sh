@@ -177,13 +177,25 @@ expect_picture ended 10 20 1280 960
 [ "$(geometry "$window")" = 1300x1000 ] || fail "the window's size was changed"
 close_window
 
-# A settings dialog's preview in the single-dash form: the whole picture, scaled down.
+# A settings dialog's preview, as the dialog starts it: the window given wins over --root
+# and the saver's variable; the whole picture, scaled down.
 open_window 300 200
-start "$binary" -window-id "$window"
+start env XSCREENSAVER_WINDOW=0x7fffff "$binary" --root --window-id "$window"
 sleep 0.5
 terminate
 shot "$window" preview
 expect_picture preview 17 0 266 199
+close_window
+
+# -fps shows the frame rate in white in the bottom left corner.
+open_window 640 480
+start "$binary" --window-id "$window" -fps
+sleep 1.5
+shot "$window" rate
+terminate
+lit=$(convert "$work/rate.png" -crop 96x16+8+448 +repage -fill black +opaque white \
+    -format '%[fx:int(mean*w*h)]' info:)
+[ "$lit" -gt 40 ] || fail "-fps shows no frame rate ($lit white pixels)"
 close_window
 
 # --root draws into the window XSCREENSAVER_WINDOW names, in decimal or hex.

@@ -1,6 +1,7 @@
 // Any arguments through parsePortOptions, checked against a plain model of the options:
 // which arguments are options and which the program's, each value's range, and that a
 // refusal is one printable line naming the option.
+#include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -71,17 +72,25 @@ Model modelOf(const std::vector<std::string>& arguments) {
         m.refusedName = name;
         return m;
     };
+    // The single-dash forms a screen saver or its settings pass, exactly as they stand.
+    const std::vector<std::string> saverForms = {"-root",   "-window-id", "-fps",    "-install",
+                                                 "-visual", "-lines",     "-colour", "-multicolour",
+                                                 "-vary",   "-noise",     "-help"};
     for (std::size_t i = 0; i < arguments.size(); ++i) {
-        // A screen saver's daemon passes these two as they stand.
-        const std::string a = arguments[i] == "-root" || arguments[i] == "-window-id"
-                                  ? "-" + arguments[i]
-                                  : arguments[i];
+        std::string a = arguments[i] == "-h" ? "--help" : arguments[i];
+        for (const std::string& form : saverForms) {
+            if (a == form)
+                a = "-" + form;
+        }
         if (a == "--") {
             o.programArguments.insert(o.programArguments.end(),
                                       arguments.begin() + static_cast<long>(i) + 1,
                                       arguments.end());
             break;
         }
+        // Any other word of a dash and a letter is a hack's option, unknown here.
+        if (a.size() >= 2 && a[0] == '-' && std::isalpha(static_cast<unsigned char>(a[1])) != 0)
+            return refuse("unknown option");
         if (a.size() < 2 || a[0] != '-' || a[1] != '-') {
             o.programArguments.push_back(a);
             continue;
@@ -89,10 +98,12 @@ Model modelOf(const std::vector<std::string>& arguments) {
         const std::size_t equals = a.find('=');
         const std::string name = a.substr(0, equals);
         const bool hasInline = equals != std::string::npos;
+        bool ignored = false;
         const std::vector<std::pair<std::string, bool*>> flags = {
-            {"--headless", &o.headless}, {"--fullscreen", &o.fullscreen},
-            {"--help", &o.help},         {"--version", &o.version},
-            {"--mute", &o.mute},         {"--root", &o.root}};
+            {"--headless", &o.headless},   {"--fullscreen", &o.fullscreen},
+            {"--help", &o.help},           {"--version", &o.version},
+            {"--mute", &o.mute},           {"--root", &o.root},
+            {"--fps", &o.framesPerSecond}, {"--install", &ignored}};
         bool isFlag = false;
         for (const auto& [flagName, field] : flags) {
             if (name == flagName) {
@@ -103,9 +114,35 @@ Model modelOf(const std::vector<std::string>& arguments) {
         }
         if (isFlag)
             continue;
+        // The switches' flags, added as their switch text.
+        const std::vector<std::pair<std::string, std::string>> switchFlags = {
+            {"--multicolour", "/M"}, {"--vary", "/V"}};
+        bool isSwitch = false;
+        for (const auto& [flagName, text] : switchFlags) {
+            if (name == flagName) {
+                if (hasInline)
+                    return refuse(name);
+                o.programArguments.push_back(text);
+                isSwitch = true;
+            }
+        }
+        if (isSwitch)
+            continue;
+        if (name == "--noise") {
+            if (!hasInline) {
+                o.programArguments.push_back("/N");
+                continue;
+            }
+            const std::string value = a.substr(equals + 1);
+            if (!wholeAtMost(value, "7000") || std::stoi(value) < 75)
+                return refuse(name);
+            o.programArguments.push_back("/N" + std::to_string(std::stoi(value)));
+            continue;
+        }
         if (name != "--seed" && name != "--frames" && name != "--snapshot" && name != "--speed" &&
             name != "--scale" && name != "--record" && name != "--record-fps" &&
-            name != "--window-id" && name != "--cycle")
+            name != "--window-id" && name != "--cycle" && name != "--visual" && name != "--lines" &&
+            name != "--colour" && name != "--delay")
             return refuse("unknown option");
         std::string value;
         if (hasInline) {
@@ -142,14 +179,31 @@ Model modelOf(const std::vector<std::string>& arguments) {
             if (!wholeAtMost(value, "86400"))
                 return refuse(name);
             o.cycle = std::stoi(value);
+        } else if (name == "--visual") {
+            if (value.empty())
+                return refuse(name);
+        } else if (name == "--lines" || name == "--colour" || name == "--delay") {
+            const std::string high = name == "--lines"    ? "32"
+                                     : name == "--colour" ? "15"
+                                                          : "9999999";
+            const int low = name == "--lines" ? 3 : name == "--colour" ? 1 : 0;
+            if (!wholeAtMost(value, high) || std::stoi(value) < low)
+                return refuse(name);
+            o.programArguments.push_back(
+                std::string{'/',
+                            static_cast<char>(std::toupper(static_cast<unsigned char>(name[2])))} +
+                std::to_string(std::stoi(value)));
         } else {
             if (value.empty())
                 return refuse(name);
             (name == "--record" ? o.record : o.snapshot) = value;
         }
     }
-    // One window to draw into, never with a run that has none, and not recorded.
-    if ((o.root && o.windowId) || ((o.headless || o.record) && (o.root || o.windowId)))
+    // A screen saver's window (the id given wins over --root), never with a run that has
+    // none, and not recorded; the frame rate only there.
+    if (o.framesPerSecond && !o.root && !o.windowId)
+        return refuse("--fps");
+    if ((o.headless || o.record) && (o.root || o.windowId))
         return refuse(o.root ? "--root" : "--window-id");
     return m;
 }
@@ -160,7 +214,7 @@ bool sameOptions(const PortOptions& a, const PortOptions& b) {
            a.snapshot == b.snapshot && a.speed == b.speed && a.scale == b.scale &&
            a.record == b.record && a.recordFramesPerSecond == b.recordFramesPerSecond &&
            a.root == b.root && a.windowId == b.windowId && a.cycle == b.cycle &&
-           a.programArguments == b.programArguments;
+           a.framesPerSecond == b.framesPerSecond && a.programArguments == b.programArguments;
 }
 
 bool printableLine(const std::string& line) {

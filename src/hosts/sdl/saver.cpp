@@ -14,12 +14,15 @@
 #include "hosts/sdl/x11_picture.h"
 #include "hosts/sdl/x11_watch.h"
 #include "os/process/sleep.h"
+#include "parts/picture/font.h"
+#include "parts/picture/label.h"
 #include "parts/picture/screen_painter.h"
 #include "parts/picture/window_layout.h"
 #include "parts/text/printable.h"
 #include "parts/text/window_id.h"
 #include "platform/clock.h"
 #include "platform/display.h"
+#include "platform/frames.h"
 #include "platform/pace.h"
 #include "platform/program_end.h"
 
@@ -51,8 +54,8 @@ std::string hexId(Window window) {
 
 class SaverHost : public Host {
   public:
-    SaverHost(HostParts parts, std::optional<std::uint32_t> windowId)
-        : parts_(std::move(parts)), windowId_(windowId) {}
+    SaverHost(HostParts parts, SaverSettings settings)
+        : parts_(std::move(parts)), settings_(settings) {}
 
     void sleepUntil(double deadline) override;
     void graphicsEntered() override;
@@ -74,10 +77,11 @@ class SaverHost : public Host {
     void handleEvents();
     void present();
     void fillBorders(const Rectangle& area);
+    void showFramesPerSecond(bool painted);
     std::optional<std::string> lossReport() const;
 
     HostParts parts_;  // with no keyboard and no recording: a saver's run has neither
-    std::optional<std::uint32_t> windowId_;
+    SaverSettings settings_;
     Display* display_ = nullptr;
     Window window_ = 0;
     GC gc_ = nullptr;
@@ -90,6 +94,11 @@ class SaverHost : public Host {
     std::uint64_t windowVersion_ = 0;  // grows with every size change or exposure
     std::uint64_t paintedWindowVersion_ = 0;
     std::uint64_t shownVersion_ = 0;
+    // The frame rate shown, and when and at which frame it was last worked out.
+    std::string rateText_;
+    double rateSince_ = 0;
+    std::uint64_t rateFrames_ = 0;
+    std::vector<std::uint32_t> label_;
 };
 
 void SaverHost::graphicsEntered() {
@@ -158,8 +167,8 @@ XWindowAttributes SaverHost::drawableAttributes() {
 }
 
 Window SaverHost::chosenWindow() {
-    if (windowId_)
-        return *windowId_;
+    if (settings_.windowId)
+        return *settings_.windowId;
     const char* named = std::getenv("XSCREENSAVER_WINDOW");
     if (named == nullptr || *named == '\0')
         return DefaultRootWindow(display_);
@@ -237,7 +246,8 @@ void SaverHost::present() {
     shownVersion_ = displayVersion() + windowVersion_;
     if (!inGraphicsMode() || x11WindowLost())
         return;  // the text screen is on the console; a lost window shows nothing
-    if (windowVersion_ != paintedWindowVersion_) {
+    const bool whole = windowVersion_ != paintedWindowVersion_;
+    if (whole) {
         paintedWindowVersion_ = windowVersion_;
         painter_.retarget({nullptr, width_, height_, 0, format_});
         fillBorders(screenArea(width_, height_));
@@ -246,7 +256,36 @@ void SaverHost::present() {
     const auto changed = painter_.changes(picture, palette(), takePresenterRows(), requestPixels);
     for (const Rectangle& rect : changed)
         picture_->send(painter_, picture, rect, gc_);
+    if (settings_.framesPerSecond)
+        showFramesPerSecond(whole || !changed.empty());
     XFlush(display_);
+}
+
+// The frames run a second, worked out once a second, over whatever the picture painted.
+void SaverHost::showFramesPerSecond(bool painted) {
+    const double time = now();
+    bool changedText = false;
+    if (time - rateSince_ >= 1) {
+        const std::uint64_t frames = framesRun();
+        char text[32];
+        // Of one width, so that a shorter one covers a longer one before it.
+        std::snprintf(
+            text, sizeof text, "FPS: %-7.1f",
+            rateSince_ > 0 ? static_cast<double>(frames - rateFrames_) / (time - rateSince_) : 0.0);
+        changedText = rateText_ != text;
+        rateText_ = text;
+        rateSince_ = time;
+        rateFrames_ = frames;
+    }
+    const Rectangle place{glyphWidth, height_ - 2 * glyphHeight,
+                          static_cast<int>(rateText_.size()) * glyphWidth, glyphHeight};
+    const bool fits = place.x + place.width <= width_ && place.y >= 0;
+    if (rateText_.empty() || (!painted && !changedText) || !fits)
+        return;
+    label_.resize(static_cast<std::size_t>(place.width) * glyphHeight);
+    paintLabel(rateText_, format_.pixel(standardPalette()[15]), format_.pixel(0), label_.data(),
+               place.width);
+    picture_->send(label_.data(), place, gc_);
 }
 
 void SaverHost::fillBorders(const Rectangle& area) {
@@ -286,6 +325,6 @@ std::optional<std::string> SaverHost::lossReport() const {
 
 }  // namespace
 
-std::unique_ptr<Host> makeSaverHost(HostParts parts, std::optional<std::uint32_t> windowId) {
-    return std::make_unique<SaverHost>(std::move(parts), windowId);
+std::unique_ptr<Host> makeSaverHost(HostParts parts, SaverSettings settings) {
+    return std::make_unique<SaverHost>(std::move(parts), settings);
 }

@@ -145,6 +145,22 @@ X11Picture::~X11Picture() {
 
 void X11Picture::send(const ScreenPainter& painter, const std::uint8_t* picture,
                       const Rectangle& rect, GC gc) {
+    sendBands(rect, gc, [&](const Rectangle& band, std::uint32_t* out, int pitch) {
+        painter.paintRect(picture, band, out, pitch);
+    });
+}
+
+void X11Picture::send(const std::uint32_t* pixels, const Rectangle& rect, GC gc) {
+    sendBands(rect, gc, [&](const Rectangle& band, std::uint32_t* out, int pitch) {
+        for (int y = 0; y < band.height; ++y) {
+            std::copy_n(pixels + static_cast<std::ptrdiff_t>(band.y - rect.y + y) * rect.width,
+                        band.width, out + static_cast<std::ptrdiff_t>(y) * pitch);
+        }
+    });
+}
+
+template <class Paint>
+void X11Picture::sendBands(const Rectangle& rect, GC gc, const Paint& paint) {
     const std::size_t stride = rowBytes(rect.width, bytesPerPixel_);
     const int bandRows = static_cast<int>(std::min<std::size_t>(
         static_cast<std::size_t>(rect.height),
@@ -162,10 +178,9 @@ void X11Picture::send(const ScreenPainter& painter, const std::uint8_t* picture,
         }
         char* data = buffer_ + used_;
         if (bytesPerPixel_ == 4) {
-            painter.paintRect(picture, band, reinterpret_cast<std::uint32_t*>(data),
-                              static_cast<int>(stride / 4));
+            paint(band, reinterpret_cast<std::uint32_t*>(data), static_cast<int>(stride / 4));
         } else {
-            painter.paintRect(picture, band, wide_.data(), band.width);
+            paint(band, wide_.data(), band.width);
             for (int y = 0; y < band.height; ++y) {
                 const std::uint32_t* in =
                     wide_.data() + static_cast<std::ptrdiff_t>(y) * band.width;

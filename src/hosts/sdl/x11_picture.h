@@ -32,11 +32,16 @@ class X11Picture {
     // the requests are flushed.
     void send(const ScreenPainter& painter, const std::uint8_t* picture, const Rectangle& rect,
               GC gc);
+    // Sends pixels of the window's format, rect.width a row.
+    void send(const std::uint32_t* pixels, const Rectangle& rect, GC gc);
 
     bool shared() const { return shared_; }
 
   private:
     bool attachSharedMemory(std::size_t bytes);
+    // Sends rect in bands, each painted by paint(band, pixels, pitch) in 32-bit pixels.
+    template <class Paint>
+    void sendBands(const Rectangle& rect, GC gc, const Paint& paint);
 
     Display* display_;
     Drawable window_;
