@@ -54,7 +54,7 @@ std::string hexId(Window window) {
 
 class SaverHost : public Host {
   public:
-    SaverHost(HostParts parts, SaverSettings settings)
+    SaverHost(HostParts parts, SaverHostSettings settings)
         : parts_(std::move(parts)), settings_(settings) {}
 
     void sleepUntil(double deadline) override;
@@ -81,7 +81,7 @@ class SaverHost : public Host {
     std::optional<std::string> lossReport() const;
 
     HostParts parts_;  // with no keyboard and no recording: a saver's run has neither
-    SaverSettings settings_;
+    SaverHostSettings settings_;
     Display* display_ = nullptr;
     Window window_ = 0;
     GC gc_ = nullptr;
@@ -325,6 +325,6 @@ std::optional<std::string> SaverHost::lossReport() const {
 
 }  // namespace
 
-std::unique_ptr<Host> makeSaverHost(HostParts parts, SaverSettings settings) {
+std::unique_ptr<Host> makeSaverHost(HostParts parts, SaverHostSettings settings) {
     return std::make_unique<SaverHost>(std::move(parts), settings);
 }

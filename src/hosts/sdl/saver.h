@@ -7,7 +7,7 @@
 #include "hosts/host_parts.h"
 #include "platform/host_interface.h"
 
-struct SaverSettings {
+struct SaverHostSettings {
     std::optional<std::uint32_t> windowId;
     bool framesPerSecond = false;  // shown in the bottom left corner, as hacks do
 };
@@ -16,4 +16,4 @@ struct SaverSettings {
 // window with this id, or with none the one XSCREENSAVER_WINDOW names, else the root
 // window. The window is only drawn into, never resized, moved, closed or read: keys are
 // the saver's. The text screen goes to the console.
-std::unique_ptr<Host> makeSaverHost(HostParts parts, SaverSettings settings);
+std::unique_ptr<Host> makeSaverHost(HostParts parts, SaverHostSettings settings);

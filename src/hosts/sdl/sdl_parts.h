@@ -25,7 +25,7 @@ struct SdlParts {
     // and when the run never gets there, the console shows the text screen.
     std::unique_ptr<Host> (*makeWindowHost)(HostParts parts, WindowSettings settings);
     // The program drawn into a window made by someone else (saver.h).
-    std::unique_ptr<Host> (*makeSaverHost)(HostParts parts, SaverSettings settings);
+    std::unique_ptr<Host> (*makeSaverHost)(HostParts parts, SaverHostSettings settings);
     // The machine's audio device, opened for a first tone; none, with the reason, when
     // there is no device.
     std::unique_ptr<AudioDevice> (*openAudioDevice)(const Tone& first, std::string& reason);
