@@ -103,7 +103,7 @@ refused() {
     [ "$status" = "$expected_status" ] || fail "$*: status $status, not $expected_status"
     grep -Eqx "$pattern" "$work/err" || fail "$*: the report was: $(cat "$work/err")"
 }
-refused 2 'quelix: unknown option --colour .*' --headless --colour
+refused 2 'quelix: unknown option --color .*' --headless --color
 refused 1 'quelix: cannot write the snapshot .* \(its folder does not exist\); .*' \
     --headless --snapshot "$(winpath "$work/missing/s.png")"
 refused 1 'quelix: cannot write the snapshot .* \(it is a folder\); .*' \
