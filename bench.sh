@@ -302,8 +302,35 @@ wineSaver() {
         "window $(cell %.2f "${m[@]}")" "$(ratio "${s[0]}" "${m[0]}")" "" ""
 }
 
+# The tones through a private PulseAudio and PipeWire's PulseAudio server: the latency from
+# a tone's place in the schedule to its sound at the null sink's monitor, the sink idle
+# (the server starting the stream) and already playing, from the sound server test's
+# rounds; and how far the starts strayed from it.
+soundServer() {
+    echo "Playing the tones through the sound servers (about a minute and a half)" >&2
+    local figures server="" latency spread
+    figures=$("$root/tests/hosts/sound_server/sound_server_test.sh" "$root/build/quelix" \
+        "$root/build/quelix_tone_player" --figures) || true
+    echo "$figures" >>"$details"
+    while IFS= read -r line; do
+        case $line in
+            PulseAudio:*sink\ idle | PipeWire:*sink\ idle) server="${line%%:*}, the sink idle" ;;
+            PulseAudio:*already\ playing | PipeWire:*already\ playing)
+                server="${line%%:*}, the sink playing" ;;
+            *"latency from the schedule to the sound"*)
+                read -r latency spread < <(sed -E \
+                    's/.* sound ([0-9.]+) ms; starts within ([0-9.]+) ms.*/\1 \2/' <<<"$line")
+                row "tones, schedule to sound, ms ($server)" "$latency" "" "" "" ""
+                row "  each start within, ms" "$spread" "" "" "<= 5" "$(verdict "$spread <= 5")"
+                ;;
+            PipeWire:\ not\ measured*)
+                row "tones through PipeWire" "${line#PipeWire: }" "" "" "" "" ;;
+        esac
+    done <<<"$figures"
+}
+
 measurements=(drawing headlessMemory recorder runWindows windowRows silence page terminal saver
-              wineSaver)
+              wineSaver soundServer)
 for measurement in "${measurements[@]}"; do
     "$measurement"
 done
@@ -320,6 +347,9 @@ its defaults. The windows run at their default pace at scale 2 under Xvfb for 8 
 second of start-up, CPU in % of one core (every thread's, from schedstat), memory VmHWM;
 the page runs at its default pace in Chromium (headless shell), all its processes counted;
 the terminal is a private tmux of 80 x 25 in 256 colours, its bytes those the program wrote.
+The tones go through a private PulseAudio and PipeWire's PulseAudio server, each with a null
+sink, one round each: the latency from a tone's place in the schedule to its sound at the
+sink's monitor (an idle null sink takes up to two seconds to start a stream).
 EOF
 echo
 {

@@ -49,8 +49,8 @@ double processorSeconds() {
 
 Host& windowHost() {
     static const auto host =
-        makeWindowHost(HostParts(Console(stdout, false), TerminalKeyboard(-1, ""), Audio(true),
-                                 std::nullopt, RecordingWriter(std::nullopt)),
+        makeWindowHost(HostParts(Console(stdout, false), TerminalKeyboard(-1, ""),
+                                 Audio(true, false), std::nullopt, RecordingWriter(std::nullopt)),
                        {});
     return *host;  // the default size
 }

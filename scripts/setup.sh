@@ -16,6 +16,8 @@ if [ "$tests" = 1 ]; then
     # The Windows build, its installer and Wine to run them (tests/windows).
     packages+=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev nsis zip wine wine64 pulseaudio
                pulseaudio-utils)
+    # The tones through a real sound server (tests/hosts/sound_server).
+    packages+=(pipewire pipewire-pulse wireplumber dbus-daemon)
     # The page in a real browser (tests/web).
     packages+=(emscripten chromium-headless-shell python3)
     command -v npm >/dev/null || packages+=(npm)

@@ -6,6 +6,7 @@
 const cacheName = 'quelix';
 const pageFiles = [
   'index.html', 'page-address.js', 'page-layout.js', 'page-controls.js', 'page-files.js',
+  'page-audio.js', 'tone-worklet.js', 'tone-worklet.wasm',
   'quelix.js', 'quelix.wasm', 'manifest.webmanifest', 'icon-192.png', 'icon-512.png',
 ];
 

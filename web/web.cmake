@@ -17,6 +17,7 @@ set_target_properties(quelix_web PROPERTIES OUTPUT_NAME quelix SUFFIX .js
                       RUNTIME_OUTPUT_DIRECTORY ${SITE})
 # The page's own files beside the program; the icons are drawn by scripts/make_icons.py.
 foreach(file index.html page-address.js page-layout.js page-controls.js page-files.js
+             page-audio.js tone-worklet.js
              service-worker.js manifest.webmanifest icon-192.png icon-512.png)
     configure_file(web/${file} ${SITE}/${file} COPYONLY)
 endforeach()

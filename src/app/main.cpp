@@ -131,7 +131,8 @@ Host* makeHost(const PortOptions& port) {
     }
     if (saverRun(port))
         setTerminateStatus(0);  // how a screen saver ends its hack
-    HostParts parts(std::move(console), std::move(keyboard), Audio(port.mute), port.snapshot,
+    HostParts parts(std::move(console), std::move(keyboard),
+                    Audio(port.mute, isatty(STDOUT_FILENO) != 0), port.snapshot,
                     std::move(recording));
     if (port.headless) {
         static HeadlessHost host(std::move(parts), StatusLine(stderr, isatty(STDERR_FILENO) != 0,

@@ -157,10 +157,10 @@ int main() {
     // As fast as the machine draws headless, else as the machine of its day.
     startPacing(port.speed.value_or(port.headless ? 0 : 1));
     if (port.headless) {
-        static Win32HeadlessHost host(Audio(port.mute), port.snapshot);
+        static Win32HeadlessHost host(Audio(port.mute, false), port.snapshot);
         setActiveHost(host);
     } else {
-        static const auto host = makeWin32WindowHost(Audio(port.mute), port.snapshot, window);
+        static const auto host = makeWin32WindowHost(Audio(port.mute, false), port.snapshot, window);
         setActiveHost(*host);
     }
     hostActive = true;

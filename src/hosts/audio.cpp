@@ -3,7 +3,8 @@
 #include <cstdio>
 #include <string>
 
-Audio::Audio(bool muted) : muted_(muted) {}
+Audio::Audio(bool muted, bool screensOnTerminal)
+    : muted_(muted), screensOnTerminal_(screensOnTerminal) {}
 Audio::~Audio() {
     close();
 }
@@ -18,8 +19,9 @@ void Audio::toneScheduled(const Tone& tone) {
         device_ = openMachineAudio(tone, reason);
         if (!device_) {
             unavailable_ = true;
-            std::fprintf(stderr, "quelix: sound is off (%s); the tones keep their time\n",
-                         reason.c_str());
+            heldNote_ = "quelix: sound is off (" + reason + "); the tones keep their time\n";
+            if (!screensOnTerminal_)
+                sayHeldNote();
             return;
         }
     }
@@ -29,6 +31,11 @@ void Audio::toneScheduled(const Tone& tone) {
 void Audio::tonesCut(double at) {
     if (device_)
         device_->tonesCut(at);
+}
+
+void Audio::sayHeldNote() {
+    std::fputs(heldNote_.c_str(), stderr);
+    heldNote_.clear();
 }
 
 void Audio::close() {

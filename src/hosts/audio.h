@@ -21,10 +21,12 @@ std::unique_ptr<AudioDevice> openMachineAudio(const Tone& first, std::string& re
 
 // The tone schedule heard through the machine's audio device, opened at the first tone.
 // Muted, or without a device, the run is silent with the same timing: the tone queue keeps
-// it, not the device. Without a device, one line says that sound is off.
+// it, not the device. Without a device, one line says that sound is off: at once, or, when
+// the run's screens are on the terminal, once the run has left it, so that the line never
+// lands inside a screen.
 class Audio {
   public:
-    explicit Audio(bool muted);
+    Audio(bool muted, bool screensOnTerminal);
     ~Audio();
     Audio(Audio&&) noexcept;
     Audio& operator=(Audio&&) noexcept;
@@ -34,9 +36,13 @@ class Audio {
 
     // Lets a cut's ramp be heard, then closes the device; nothing plays after it.
     void close();
+    // The line that sound is off, if it waited for the run to leave the terminal.
+    void sayHeldNote();
 
   private:
     std::unique_ptr<AudioDevice> device_;
     bool muted_;
+    bool screensOnTerminal_;
     bool unavailable_ = false;
+    std::string heldNote_;
 };

@@ -35,4 +35,5 @@ void HostParts::programEnding() {
     audio_.close();
     keyboard_.stop();
     console_.finish();
+    audio_.sayHeldNote();
 }

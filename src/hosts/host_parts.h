@@ -32,7 +32,8 @@ class HostParts {
     void toneScheduled(const Tone& tone) { audio_.toneScheduled(tone); }
     void tonesCut(double at) { audio_.tonesCut(at); }
     void ringBell() { console_.ringBell(); }
-    // The recording is put in place, the audio closed, and the terminal left as found.
+    // The recording is put in place, the audio closed, and the terminal left as found; then
+    // the audio's held note, if any.
     void programEnding();
 
     // A window takes the keys: the terminal is no longer read (Ctrl+C is a signal again).

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -11,6 +12,8 @@
 #include "blackbox/binary_support.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 constexpr double rate = 48000;
 constexpr double tick = 1 / 18.2;
@@ -108,6 +111,32 @@ TEST_F(Binary, MutedOrWithoutADeviceTheTonesKeepTheirTime) {
         EXPECT_EQ(r.out.find("quelix: sound is off") == 0, c.saysSoundIsOff) << c.what << r.out;
         EXPECT_EQ(measure(played(path("muted.raw"))).seconds, 0) << c.what;
     }
+}
+
+// On a machine with no sound card and no sound server, SDL tries each of its drivers, and
+// the audio libraries say nothing of it: the program's one line is all that is said.
+TEST_F(Binary, WithNoSoundCardTheOnlyWordIsThatSoundIsOff) {
+    std::ifstream cards("/proc/asound/cards");
+    std::string firstLine;
+    if (cards && std::getline(cards, firstLine) &&
+        firstLine.find("no soundcards") == std::string::npos)
+        GTEST_SKIP() << "this machine has a sound card: " << firstLine;
+    fs::create_directory(path("home"));
+    fs::create_directory(path("runtime"));
+    // No driver chosen, and no server to be found.
+    const std::string machine =
+        "env -u SDL_AUDIODRIVER -u PULSE_SERVER -u PIPEWIRE_REMOTE HOME=" + path("home") +
+        " XDG_RUNTIME_DIR=" + path("runtime") + " timeout 60 " + binary + " --headless /L40000";
+    const Result r = shell("{ " + machine + " </dev/null 2>&1 >/dev/null; }");
+    EXPECT_EQ(r.out.rfind("quelix: sound is off (", 0), 0U) << r.out;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
+
+    // On a terminal, the line waits until the error report has been shown whole.
+    const Result onTerminal = shell("script -qec '" + machine + "' /dev/null </dev/null");
+    const std::size_t report = onTerminal.out.find("for help on valid command line switches");
+    const std::size_t note = onTerminal.out.find("quelix: sound is off");
+    ASSERT_NE(report, std::string::npos) << onTerminal.out;
+    EXPECT_GT(note, report) << onTerminal.out;
 }
 
 // SDL and its libraries are loaded for a sound or a window only: a silent headless run

@@ -83,8 +83,8 @@ void checkPixels() {
 class SoakHost : public HeadlessHost {
   public:
     SoakHost(SteadyClock::duration length, const std::string& recordingPath)
-        : HeadlessHost(HostParts(Console(stdout, false), TerminalKeyboard(-1, ""), Audio(false),
-                                 std::nullopt,
+        : HeadlessHost(HostParts(Console(stdout, false), TerminalKeyboard(-1, ""),
+                                 Audio(false, false), std::nullopt,
                                  RecordingWriter(recordingPath, recordingFramesPerSecond))),
           recordingPath_(recordingPath),
           start_(SteadyClock::now()),

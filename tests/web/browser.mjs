@@ -17,10 +17,11 @@ export async function serve(folder) {
   return {server, origin};
 }
 
-// Chromium's sandbox refuses to run as root, so only then is it turned off.
-export function launchBrowser() {
+// Chromium's sandbox refuses to run as root, so only then is it turned off. `args`: more of
+// Chromium's switches.
+export function launchBrowser(args = []) {
   return puppeteer.launch({
     executablePath: '/usr/bin/chromium-headless-shell',
-    args: process.getuid() === 0 ? ['--no-sandbox'] : [],
+    args: [...(process.getuid() === 0 ? ['--no-sandbox'] : []), ...args],
   });
 }

@@ -94,8 +94,7 @@ class WebHost : public Host {
     void present();
     // False for a key that gives nothing, which the page then leaves to the browser.
     bool keyPressed(std::string_view key, bool ctrl, bool alt);
-    const float* renderAudio() { return audio_.renderBlock(now()); }
-    void setMuted(bool muted) { audio_.setMuted(muted); }
+    void setMuted(bool muted) { audio_.setMuted(muted, now(), queuedTones()); }
     std::vector<std::uint8_t> animationSoFar() { return recording_.soFar(); }
     bool animationCutShort() const { return recording_.cutShort(); }
 
@@ -222,10 +221,6 @@ EMSCRIPTEN_KEEPALIVE int quelixKeyDown(int length, int ctrl, int alt) {
                                      alt != 0)
                ? 1
                : 0;
-}
-
-EMSCRIPTEN_KEEPALIVE const float* quelixRenderAudio() {
-    return activeWebHost->renderAudio();
 }
 
 EMSCRIPTEN_KEEPALIVE void quelixSetMuted(int muted) {

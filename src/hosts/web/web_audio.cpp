@@ -1,34 +1,32 @@
 #include "hosts/web/web_audio.h"
 
+#include <emscripten.h>
+
 namespace {
 
-constexpr double blockSeconds = static_cast<double>(WebAudio::blockFrames) / WebAudio::sampleRate;
-// A block asked for now sounds once the one before it has played.
-constexpr double latencySeconds = blockSeconds;
-// The node's requests wait for the page's other work, so they wander more than a device's.
-constexpr double timelineToleranceSeconds = 0.03;
-// Tones begin as they are scheduled, but a block covers a stretch that has begun by then:
-// everything is heard one latency and one block later, so each tone is heard whole.
-constexpr double lagSeconds = latencySeconds + blockSeconds;
+EM_JS(void, handToneOver, (int frequency, float ticks, double start, double end),
+      { quelixAudio.toneScheduled(frequency, ticks, start, end); });
+EM_JS(void, handCutOver, (double at), { quelixAudio.tonesCut(at); });
 
 }  // namespace
 
-WebAudio::WebAudio(bool muted)
-    : muted_(muted), timeline_(sampleRate, latencySeconds, timelineToleranceSeconds) {}
+void WebAudio::setMuted(bool muted, double now, const std::vector<Tone>& queued) {
+    if (muted && !muted_)
+        handCutOver(now);
+    const bool unmuted = muted_ && !muted;
+    muted_ = muted;
+    if (unmuted) {
+        for (const Tone& tone : queued)
+            toneScheduled(tone);
+    }
+}
 
 void WebAudio::toneScheduled(const Tone& tone) {
     if (!muted_)
-        synth_.schedule(tone);
+        handToneOver(tone.frequency, tone.ticks, tone.start, tone.end);
 }
 
 void WebAudio::tonesCut(double at) {
     if (!muted_)
-        synth_.cut(at);
-}
-
-const float* WebAudio::renderBlock(double now) {
-    if (muted_)
-        return nullptr;
-    synth_.render(block_, timeline_.blockStart(now, blockFrames) - lagSeconds);
-    return block_.data();
+        handCutOver(at);
 }

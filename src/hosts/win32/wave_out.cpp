@@ -6,6 +6,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -19,7 +20,6 @@ namespace {
 constexpr int sampleRate = 48000;
 constexpr int blockFrames = 512;  // about 11 ms
 constexpr int blockCount = 4;     // queued with the device, so a late wake-up is not heard
-constexpr double timelineToleranceSeconds = 0.005;
 constexpr double blockSeconds = static_cast<double>(blockFrames) / sampleRate;
 constexpr double latencySeconds = blockSeconds * blockCount;
 constexpr double drainSeconds = 1;  // at most, for the queued blocks to be played out
@@ -52,14 +52,12 @@ class WaveOutDevice : public AudioDevice {
     std::array<std::array<std::int16_t, blockFrames>, blockCount> blocks_{};
     std::array<float, blockFrames> samples_{};
     ToneSynth synth_{sampleRate};
-    DeviceTimeline timeline_{sampleRate, latencySeconds, timelineToleranceSeconds};
+    // The first sample carries the first tone's start: the device opens for it, so it is
+    // heard whole, and everything after it as much later.
+    std::optional<DeviceTimeline> timeline_;
     ToneHandoff handoff_;
     std::thread thread_;
     std::atomic<bool> stopping_{false};
-    // The device opens at the first tone, which has begun by the time the first samples
-    // sound: everything is heard that much later, so that tone is heard whole too.
-    double firstToneStart_ = 0;
-    double lagSeconds_ = -1;
     std::uint64_t writtenFrames_ = 0;  // the thread's; read once it has ended
 };
 
@@ -83,7 +81,7 @@ bool WaveOutDevice::open(const Tone& first, std::string& reason) {
         out_ = nullptr;
         return false;
     }
-    firstToneStart_ = first.start;
+    timeline_.emplace(sampleRate, first.start);
     for (int i = 0; i < blockCount; ++i) {
         WAVEHDR& header = headers_[static_cast<std::size_t>(i)];
         header.lpData = reinterpret_cast<LPSTR>(blocks_[static_cast<std::size_t>(i)].data());
@@ -107,11 +105,12 @@ void WaveOutDevice::run() {
 }
 
 void WaveOutDevice::fill(WAVEHDR& block) {
-    const double sounding = timeline_.blockStart(steadySeconds(), blockFrames);
-    if (lagSeconds_ < 0)
-        lagSeconds_ = std::max(0.0, sounding - firstToneStart_);
+    // What the device still holds ahead of this block, by its own count.
+    const double queued = static_cast<double>(writtenFrames_ - playedFrames()) / sampleRate;
+    const double start =
+        timeline_->blockStart({steadySeconds(), queued, blockFrames}, synth_.soundingUntil());
     handoff_.deliverTo(synth_);
-    synth_.render(samples_, sounding - lagSeconds_);
+    synth_.render(samples_, start);
     auto* out = reinterpret_cast<std::int16_t*>(block.lpData);
     for (int i = 0; i < blockFrames; ++i) {
         const float s = std::clamp(samples_[static_cast<std::size_t>(i)], -1.0F, 1.0F);

@@ -1,24 +1,66 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 
-// Maps the audio device's samples to wall-clock seconds. The first block asked for is
-// taken to sound one device latency after the callback's now; each later block follows the
-// last by its sample count, so the mapping does not wobble with the callback's timing. When
-// it strays from now + latency by more than the tolerance (the device's clock drifts, or
-// the callbacks stalled), it starts afresh from there.
+// Maps the audio device's samples to the schedule's wall-clock seconds. The device's own
+// sample clock rules: each block follows the last by its sample count, so callbacks that
+// come in bursts or late neither skip nor repeat time.
+//
+// A callback tells when its block can sound at the earliest: its time plus what the device
+// says it still holds ahead of the block. The first blocks set the latency, however long
+// the device takes to start, and the first stretch of time refines it. After that, the latest
+// callbacks of each stretch of time tell how far the device is from the timeline (the others had
+// more queued); the third latest is taken, so that a callback or two that came late by themselves
+// count for nothing. A device found later or earlier for two stretches running is followed
+// smoothly, a little time at a time; only a real stall moves the timeline at once, and only when
+// the tone that was sounding has ended.
 class DeviceTimeline {
   public:
-    DeviceTimeline(int sampleRate, double latencySeconds, double toleranceSeconds);
+    struct Block {
+        double now;            // wall-clock seconds of the callback
+        double queuedSeconds;  // what the device holds ahead of this block (0 when unknown)
+        int frames;
+    };
 
-    // The wall-clock seconds of the first sample of a block of `frames` asked for at `now`.
-    double blockStart(double now, int frames);
+    // Differences up to this are the callbacks' own wobble, not drift.
+    static constexpr double toleranceSeconds = 0.004;
+    // Found this much later than the timeline, the device has stalled.
+    static constexpr double stallSeconds = 0.05;
+    // At most this share of a block's time is corrected in it.
+    static constexpr double correctionShare = 0.125;
+    // The stretch of time over which the latest callback is taken: long enough to hold
+    // several of a device's bursts.
+    static constexpr double stretchSeconds = 0.5;
+
+    // `firstSeconds`: the schedule's time of the first sample.
+    DeviceTimeline(int sampleRate, double firstSeconds);
+
+    // The schedule's time of the block's first sample. `soundingUntil`: when the tone
+    // sounding at the timeline's position ends (any earlier time when none sounds).
+    double blockStart(const Block& block, double soundingUntil);
+
+    // From the schedule to the earliest the device can sound it, as far as known.
+    double latencySeconds() const { return latency_; }
 
   private:
+    void follow(double late, double soundingUntil);
+    void endStretch();
+    void advance(int frames);
+    void startStretches();
+
     int sampleRate_;
-    double latencySeconds_;
-    double toleranceSeconds_;
-    bool anchored_ = false;
-    double anchorSeconds_ = 0;
-    std::int64_t framesSinceAnchor_ = 0;
+    double position_;  // the schedule's time of the next sample
+    double latency_ = 0;
+    bool started_ = false;
+    bool running_ = false;  // the device has been seen keeping time
+    bool settled_ = false;  // and its first stretch has refined the latency
+    double firstNow_ = 0;
+    double correction_ = 0;  // still to add to the position, a little each block
+    double stallJump_ = 0;   // to add at once when the tone sounding at the stall ends
+    double stallHold_ = 0;
+    std::int64_t stretchFrames_ = 0;
+    std::array<double, 3> latest_{};  // the greatest latenesses in this stretch so far
+    double latestBefore_ = 0;         // the third greatest in the one before
+    bool skipStretch_ = false;        // this stretch saw a correction under way: it proves nothing
 };

@@ -93,6 +93,13 @@ void ToneSynth::skipSilence(std::size_t count, double lastHeadSeconds) {
     headSeconds_ = lastHeadSeconds;
 }
 
+double ToneSynth::soundingUntil() const {
+    const double output = headSeconds_ - lookahead * (1.0 / sampleRate_);
+    if (count_ > 0 && tones_[first_].start <= output)
+        return tones_[first_].end;
+    return output;
+}
+
 float ToneSynth::nextSample(double outputSeconds) {
     const double period = 1.0 / sampleRate_;
     headSeconds_ = outputSeconds + lookahead * period;

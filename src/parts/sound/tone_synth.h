@@ -15,9 +15,10 @@
 // and none of them allocates or locks.
 class ToneSynth {
   public:
-    // Room for the tone queue's 39 tones and those that end before the next render
-    // retires them.
-    static constexpr int capacity = 64;
+    // Room for the tone queue's 39 tones and those the device has still to play: a device
+    // that took seconds to start plays seconds behind the queue, and the tones handed over
+    // meanwhile wait here (256 one-tick tones are 14 s).
+    static constexpr int capacity = 256;
     // The wave's flat top, -13.3 dBFS: the band-limited edges overshoot it by about 16%,
     // so the peaks come out near -12 dBFS.
     static constexpr double level = 0.216;
@@ -35,6 +36,10 @@ class ToneSynth {
     // Fills `samples` with the samples that sound from `firstSampleSeconds` on, one every
     // 1 / sampleRate seconds. Consecutive calls continue the same wave.
     void render(std::span<float> samples, double firstSampleSeconds);
+
+    // When the tone sounding at the end of the last render ends; that end itself when none
+    // sounds.
+    double soundingUntil() const;
 
   private:
     static constexpr int lookahead = BandLimitedStep::halfWidth;

@@ -24,8 +24,8 @@ std::string consoleOutput(bool terminal, void (*exitPath)()) {
     char* buffer = nullptr;
     std::size_t size = 0;
     std::FILE* out = open_memstream(&buffer, &size);
-    HeadlessHost host(HostParts(Console(out, terminal), TerminalKeyboard(-1, ""), Audio(true),
-                                std::nullopt, RecordingWriter(std::nullopt)));
+    HeadlessHost host(HostParts(Console(out, terminal), TerminalKeyboard(-1, ""),
+                                Audio(true, false), std::nullopt, RecordingWriter(std::nullopt)));
     setActiveHost(host);
     exitStatusOf(exitPath);
     std::fclose(out);
