@@ -7,7 +7,9 @@ root=$(cd "$(dirname "$0")" && pwd)
 [ "${1:-}" = --web ] && exec "$root/scripts/serve_web.sh"
 if [ "${1:-}" = --windows ]; then
     "$root/scripts/build_windows.sh"
-    echo "Built build-windows/quelix.exe and build-windows/quelix.scr"
+    cd "$root/build-windows"
+    echo "Built in build-windows/: quelix.exe, quelix.scr, $(echo quelix-*-setup.exe)" \
+        "(the installer) and $(echo quelix-*-windows.zip)"
     exit 0
 fi
 if [ "${1:-}" = --package ]; then
