@@ -82,7 +82,11 @@ std::optional<std::string> parsePortOptions(const std::vector<std::string>& argu
             continue;
         }
         if (option->valueOptional) {
-            if (!option->read(inlineValue.value_or(""), options))
+            // Left out, the value is ""; written out after '=', it must be one.
+            const bool read = inlineValue
+                                  ? !inlineValue->empty() && option->read(*inlineValue, options)
+                                  : option->read("", options);
+            if (!read)
                 return name + " " + std::string(option->expects);
             continue;
         }

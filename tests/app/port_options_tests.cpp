@@ -44,6 +44,39 @@ TEST(PortOptions, WindowOptionsAtTheEdgesOfTheirRanges) {
     EXPECT_FALSE(fullscreen.headless);
 }
 
+// The terminal's kind only after '=', so a switch after --terminal stays a switch.
+TEST(PortOptions, TerminalKindsAndRates) {
+    const struct {
+        std::vector<std::string> arguments;
+        std::optional<std::string> terminal;
+        std::optional<int> kilobytes;
+        std::vector<std::string> programArguments;
+    } cases[] = {
+        {{"--terminal"}, "", std::nullopt, {}},
+        {{"--terminal", "/L5"}, "", std::nullopt, {"/L5"}},
+        {{"--terminal=sixel"}, "sixel", std::nullopt, {}},
+        {{"--terminal=symbols", "--terminal-rate", "1"}, "symbols", 1, {}},
+        {{"--terminal-rate=1000000"}, std::nullopt, 1000000, {}},
+    };
+    for (const auto& c : cases) {
+        PortOptions options;
+        EXPECT_FALSE(parsePortOptions(c.arguments, options)) << c.arguments[0];
+        EXPECT_EQ(options.terminal, c.terminal) << c.arguments[0];
+        EXPECT_EQ(options.terminalKilobytes, c.kilobytes) << c.arguments[0];
+        EXPECT_EQ(options.programArguments, c.programArguments) << c.arguments[0];
+    }
+    for (const std::vector<std::string>& bad : {std::vector<std::string>{"--terminal="},
+                                                {"--terminal=vt100"},
+                                                {"--terminal-rate", "0"},
+                                                {"--terminal-rate"},
+                                                {"--noise="}}) {
+        PortOptions options;
+        const auto refusal = parsePortOptions(bad, options);
+        ASSERT_TRUE(refusal) << bad[0];
+        EXPECT_EQ(refusal->rfind(bad[0].substr(0, bad[0].find('=')), 0), 0U) << *refusal;
+    }
+}
+
 TEST(PortOptions, SaverOptionsInBothFormsAndTheirRanges) {
     const struct {
         std::vector<std::string> arguments;

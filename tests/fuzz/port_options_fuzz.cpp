@@ -128,6 +128,15 @@ Model modelOf(const std::vector<std::string>& arguments) {
         }
         if (isSwitch)
             continue;
+        if (name == "--terminal") {
+            const std::string kind = hasInline ? a.substr(equals + 1) : "";
+            if ((hasInline || kind != "") && kind != "symbols" && kind != "sixel" &&
+                kind != "kitty" && kind != "iterm") {
+                return refuse(name);
+            }
+            o.terminal = kind;
+            continue;
+        }
         if (name == "--noise") {
             if (!hasInline) {
                 o.programArguments.push_back("/N");
@@ -142,7 +151,7 @@ Model modelOf(const std::vector<std::string>& arguments) {
         if (name != "--seed" && name != "--frames" && name != "--snapshot" && name != "--speed" &&
             name != "--scale" && name != "--record" && name != "--record-fps" &&
             name != "--window-id" && name != "--cycle" && name != "--visual" && name != "--lines" &&
-            name != "--colour" && name != "--delay")
+            name != "--colour" && name != "--delay" && name != "--terminal-rate")
             return refuse("unknown option");
         std::string value;
         if (hasInline) {
@@ -179,6 +188,10 @@ Model modelOf(const std::vector<std::string>& arguments) {
             if (!wholeAtMost(value, "86400"))
                 return refuse(name);
             o.cycle = std::stoi(value);
+        } else if (name == "--terminal-rate") {
+            if (!wholeAtMost(value, "1000000") || std::stoi(value) == 0)
+                return refuse(name);
+            o.terminalKilobytes = std::stoi(value);
         } else if (name == "--visual") {
             if (value.empty())
                 return refuse(name);
@@ -214,7 +227,8 @@ bool sameOptions(const PortOptions& a, const PortOptions& b) {
            a.snapshot == b.snapshot && a.speed == b.speed && a.scale == b.scale &&
            a.record == b.record && a.recordFramesPerSecond == b.recordFramesPerSecond &&
            a.root == b.root && a.windowId == b.windowId && a.cycle == b.cycle &&
-           a.framesPerSecond == b.framesPerSecond && a.programArguments == b.programArguments;
+           a.framesPerSecond == b.framesPerSecond && a.terminal == b.terminal &&
+           a.terminalKilobytes == b.terminalKilobytes && a.programArguments == b.programArguments;
 }
 
 bool printableLine(const std::string& line) {
