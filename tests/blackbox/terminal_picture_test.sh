@@ -19,8 +19,8 @@ start() {  # name columns rows arguments...
         "stty -g >'$work/$name.before'; $nodisplay '$binary' $*; echo \$? >'$work/$name.status'; stty -g >'$work/$name.after'; sleep 30"
 }
 lit() { python3 "$here/terminal_cells.py" --lit "$1"; }
-wait_for() {  # condition command, up to 5 s
-    for _ in $(seq 100); do
+wait_for() {  # condition command [seconds, 5 if not given]
+    for _ in $(seq $((${2:-5} * 20))); do
         if eval "$1"; then return 0; fi
         sleep 0.05
     done
@@ -96,7 +96,7 @@ term -f "$work/tmux.conf" new-session -d -s status -x 100 -y 25 \
     "'$binary' --headless --seed 2 --frames 3000000 --snapshot '$work/status.png' </dev/null; sleep 30"
 wait_for "term capture-pane -p -t status | grep -Eq '^quelix: frame [0-9]+ of 3000000, [0-9]+ frames/s, [0-9.]+ s left'" ||
     fail "no status line during a long headless run: $(term capture-pane -p -t status | head -3)"
-wait_for "term capture-pane -p -t status | grep -q SPACEBAR" || wait_for "term capture-pane -p -t status | grep -q SPACEBAR" ||
-    fail "the long run did not end"
+# Its length depends on the machine (a sanitized build draws several times slower).
+wait_for "term capture-pane -p -t status | grep -q SPACEBAR" 120 || fail "the long run did not end"
 term capture-pane -p -t status | grep -q 'quelix: frame' && fail "the status line stayed after the end"
 echo "terminal picture test passed"
