@@ -96,6 +96,40 @@ TEST_F(Binary, AKillMidRecordingOrMidSnapshotLeavesNothingInTheFolder) {
     }
 }
 
+// Where the file system has no unnamed files, a named temporary file stands in: an orderly
+// end puts it at its name, an end at once removes it; nothing else is left either way.
+TEST_F(Binary, WithoutUnnamedFilesTheNamedTemporaryNeverStays) {
+    const struct {
+        int signal;
+        std::set<std::string> left;
+    } cases[] = {{SIGTERM, {"r.gif", "s.png"}}, {SIGQUIT, {}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(strsignal(c.signal));
+        fs::remove_all(dir_);
+        fs::create_directory(dir_);
+        const Started run = start({QUELIX_NAMED_TEMPORARY, "--headless", "--record", path("r.gif"),
+                                   "--snapshot", path("s.png"), "/L16", "/M"});
+        ASSERT_GT(run.pid, 0);
+        bool writing = false;
+        for (int tries = 0; tries < 6000 && !writing; ++tries) {
+            for (const auto& entry : fs::directory_iterator(dir_)) {
+                writing = writing || (entry.path().filename().string().rfind(".qlx", 0) == 0 &&
+                                      entry.file_size() > 50000);
+            }
+            if (!writing)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        EXPECT_TRUE(writing) << "no named temporary file grew";
+        kill(run.pid, c.signal);
+        EXPECT_EQ(finish(run), 128 + c.signal);
+        EXPECT_EQ(entries(dir_), c.left);
+        if (!c.left.empty()) {
+            expectRecording(path("r.gif"));
+            EXPECT_TRUE(isPicture(path("s.png")));
+        }
+    }
+}
+
 // The folder checked at start is held open: renamed mid-run and a link put in its place,
 // it still gets both outputs, and the run says where they went.
 TEST_F(Binary, AFolderMovedMidRunKeepsBothOutputsAndTheRunSaysWhere) {

@@ -129,7 +129,7 @@ std::string OutputFile::open(const std::string& path) {
         if (folder_ < 0)
             return error_ = systemMessage(errno);
         const mode_t mode = modeFor(folder_, name_);
-        fd_ = openat(folder_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+        fd_ = openUnnamedOutput(folder_);
         unnamed_ = fd_ >= 0;
         // EISDIR: a kernel without O_TMPFILE; EOPNOTSUPP: a file system without it.
         if (fd_ < 0 && (errno == EISDIR || errno == EOPNOTSUPP) && !openNamedTemporary(mode))

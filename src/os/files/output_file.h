@@ -70,3 +70,7 @@ void removeUnfinishedOutput();
 
 // The system's write, in a file of its own so that a test build can link a slow one.
 ssize_t writeOutputBytes(int fd, const void* data, std::size_t size);
+
+// An unnamed file in the folder (O_TMPFILE), or -1 and errno; in a file of its own so that
+// a test build can link one for a file system without them.
+int openUnnamedOutput(int folder);
