@@ -11,7 +11,8 @@ newTerminalServer
 printf 'set -g remain-on-exit on\nset -g default-terminal tmux-256color\n' >"$work/tmux.conf"
 nodisplay="env -u DISPLAY -u WAYLAND_DISPLAY"
 
-# Runs the program in a pane of the given size, its terminal settings kept before and after.
+# Runs the program in a pane of the given size, its terminal settings kept before and after
+# (the settings after are written last: a check waits for them).
 start() {  # name columns rows arguments...
     local name=$1 columns=$2 rows=$3
     shift 3
@@ -44,7 +45,7 @@ for size in "80 25" "160 50"; do
     sleep 0.5
     term capture-pane -p -e -t "$name" >"$work/$name.frozen"
     pkill -TERM -f "$binary --seed 3 /L6 /M --snapshot $work/$name.png"
-    wait_for "[ -s '$work/$name.status' ]" || fail "$size: SIGTERM did not end the run"
+    wait_for "[ -s '$work/$name.after' ]" || fail "$size: SIGTERM did not end the run"
     [ -s "$work/$name.png" ] || fail "$size: no snapshot"
     [ "$(term display -p -t "$name" '#{alternate_on} #{cursor_flag}')" = "0 1" ] ||
         fail "$size: the alternate screen or the hidden cursor was left behind"
@@ -86,7 +87,7 @@ term capture-pane -p -e -N -t headless >"$work/headless.screen"
 cmp -s "$work/info.screen" "$work/headless.screen" ||
     fail "the information screen differs from a headless run's: $(diff "$work/info.screen" "$work/headless.screen" | head -5)"
 term send-keys -t info x
-wait_for "[ -s '$work/info.status' ]" || fail "a second key did not end the program"
+wait_for "[ -s '$work/info.after' ]" || fail "a second key did not end the program"
 [ "$(cat "$work/info.status")" = 0 ] || fail "the run ended with status $(cat "$work/info.status")"
 cmp -s "$work/info.before" "$work/info.after" || fail "terminal settings not restored after the keys"
 

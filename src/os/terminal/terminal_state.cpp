@@ -17,6 +17,13 @@ volatile std::sig_atomic_t outputTerminal = 0;
 volatile std::sig_atomic_t cursorHidden = 0;
 volatile std::sig_atomic_t alternateScreen = 0;
 
+// The settings as found, at once, and the keys typed but not read dropped. Not TCSAFLUSH:
+// it first waits for the output to drain, and a signal meanwhile leaves the settings raw.
+void putBackFound() {
+    tcsetattr(keyboardFd, TCSANOW, &found);
+    tcflush(keyboardFd, TCIFLUSH);
+}
+
 void writeOut(const char* text, std::size_t length) {
     [[maybe_unused]] const ssize_t written = write(STDOUT_FILENO, text, length);
 }
@@ -38,7 +45,11 @@ void useRawSettings(bool use) {
     if (keyboardFd < 0)
         return;
     rawInUse = use ? 1 : 0;
-    tcsetattr(keyboardFd, use ? TCSANOW : TCSAFLUSH, use ? &raw : &found);
+    if (use) {
+        tcsetattr(keyboardFd, TCSANOW, &raw);
+    } else {
+        putBackFound();
+    }
 }
 
 void noteOutputTerminal(bool terminal) {
@@ -55,7 +66,7 @@ void noteAlternateScreen(bool shown) {
 
 void restoreTerminalNow() {
     if (keyboardFd >= 0)
-        tcsetattr(keyboardFd, TCSAFLUSH, &found);
+        putBackFound();
     static constexpr char leaveAlternate[] = "\x1b[?1049l";
     if (outputTerminal != 0 && alternateScreen != 0)
         writeOut(leaveAlternate, sizeof leaveAlternate - 1);
