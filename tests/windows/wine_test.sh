@@ -231,19 +231,19 @@ expect_end "a click"
 # that window goes. (Wine shows no other process's drawing in a child window, so its
 # pixels are not looked at here; the window's own are above.)
 for form in "/p HWND" "/p:HWND"; do
-    wine "$build/quelix_preview_parent.exe" >"$work/parent" 2>/dev/null &
+    wine "$build/quelix_preview_parent.exe" >"$work/parent" 2>"$work/parent.err" &
     parent_app=$!
     pids+=("$parent_app")
-    for _ in $(seq 100); do [ -s "$work/parent" ] && break; sleep 0.05; done
+    for _ in $(seq 400); do [ -s "$work/parent" ] && break; sleep 0.05; done
     handle=$(head -1 "$work/parent" | tr -d '\r')
-    [ -n "$handle" ] || fail "the preview's window did not start"
+    [ -n "$handle" ] || fail "the preview's window did not start: $(cat "$work/parent.err")"
     # shellcheck disable=SC2086  # the form is words
     wine "$scr" ${form//HWND/$handle} </dev/null >"$work/out" 2>"$work/err" &
     app=$!
     pids+=("$app")
     for _ in $(seq 300); do grep -q child "$work/parent" && break; sleep 0.05; done
     tr -d '\r' <"$work/parent" | grep -qx 'child QuelixScreen 152x112 visible' ||
-        fail "$form: no saver window in the preview: $(cat "$work/parent")"
+        fail "$form: no saver window in the preview: $(cat "$work/parent" "$work/err")"
     "$close_window" "$(xdotool search --onlyvisible --name 'Preview parent' | head -1)"
     expect_end "$form: closing the preview's window"
     wait "$parent_app" || true
