@@ -91,6 +91,31 @@ wait_for "[ -s '$work/info.after' ]" || fail "a second key did not end the progr
 [ "$(cat "$work/info.status")" = 0 ] || fail "the run ended with status $(cat "$work/info.status")"
 cmp -s "$work/info.before" "$work/info.after" || fail "terminal settings not restored after the keys"
 
+# Frozen, the picture still follows a resize; a stop gives the screen back, and fg draws
+# the picture again on the screen it takes anew.
+printf '%s\n' "$nodisplay '$binary' --seed 4; echo \$? >'$work/frozen.status'" >"$work/frozen.sh"
+term -f "$work/tmux.conf" new-session -d -s frozen -x 80 -y 25 "bash --norc --noprofile -i"
+term send-keys -t frozen "PS1='$ '; bash '$work/frozen.sh'" Enter
+wait_for "term capture-pane -p -e -t frozen >'$work/frozen.first'; [ \$(lit '$work/frozen.first') -gt 20 ]" ||
+    fail "no figure before the freeze"
+term send-keys -t frozen Space
+sleep 0.3
+term resize-window -t frozen -x 160 -y 50
+wait_for "term capture-pane -p -e -t frozen | tail -n +30 >'$work/frozen.lower'; [ \$(lit '$work/frozen.lower') -gt 20 ]" ||
+    fail "frozen, the picture did not follow the resize"
+job=$(ps -o pgid= "$(pgrep -n -f "^$binary --seed 4")" | tr -d ' ')
+kill -TSTP -- "-$job"  # as the terminal's suspend key would
+wait_for "[ \"\$(term display -p -t frozen '#{alternate_on} #{cursor_flag}')\" = '0 1' ]" ||
+    fail "a stop did not give the screen back"
+term send-keys -t frozen fg Enter
+wait_for "term capture-pane -p -e -t frozen >'$work/frozen.back'; [ \$(lit '$work/frozen.back') -gt 20 ]" ||
+    fail "after fg the frozen picture was not drawn again"
+term send-keys -t frozen C-c
+wait_for "[ -s '$work/frozen.status' ]" || fail "Ctrl+C did not end the frozen run"
+[ "$(cat "$work/frozen.status")" = 130 ] || fail "Ctrl+C ended the run with status $(cat "$work/frozen.status")"
+[ "$(term display -p -t frozen '#{alternate_on} #{cursor_flag}')" = "0 1" ] ||
+    fail "the alternate screen or the hidden cursor was left behind after fg"
+
 # A long headless run of a set length on a terminal: a status line on standard error while
 # it renders, gone when the information screen comes.
 term -f "$work/tmux.conf" new-session -d -s status -x 100 -y 25 \

@@ -87,8 +87,8 @@ bool TerminalKeyboard::awaitKey() {
             timeout = left > 0 ? static_cast<int>(std::ceil(left * 1000)) : 0;
         }
         pollfd input{fd_, POLLIN, 0};
-        if (::poll(&input, 1, timeout) < 0 && endRequested())
-            return true;
+        if (::poll(&input, 1, timeout) < 0)
+            return true;  // a signal: the caller sees to it (an end, a resize) and waits again
         if ((input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0)
             return false;  // the terminal has gone: no keys will come
     }

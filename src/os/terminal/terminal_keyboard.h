@@ -21,7 +21,8 @@ class TerminalKeyboard {
     // Pushes the keys typed since the last look; reads at most once a millisecond.
     void poll();
 
-    // Waits until a key was pushed or an end was asked for (true); false without a keyboard.
+    // Waits until a key was pushed, an end was asked for or a signal came (true); false
+    // without a keyboard.
     bool awaitKey();
 
   private:

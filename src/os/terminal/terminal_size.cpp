@@ -32,6 +32,9 @@ void watchTerminalSize() {
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     sigaction(SIGWINCH, &action, nullptr);
+    // A stopped run is not told of resizes, and its screen was left: after a stop it looks
+    // again and draws anew.
+    sigaction(SIGCONT, &action, nullptr);
 }
 
 bool terminalResized() {
