@@ -92,13 +92,15 @@ void TerminalHost::leavePictureScreen() {
 }
 
 void TerminalHost::presentIfDue(double now) {
-    if (!onPictureScreen_ || now < nextPicture_)
+    if (!onPictureScreen_)
         return;
+    // A resize is followed at once, whatever the budget: the picture on screen is wrong.
     if (terminalResized()) {
         picture_->resize(terminalGeometry(STDOUT_FILENO));
         shownVersion_ = displayVersion() - 1;
+        nextPicture_ = 0;
     }
-    if (displayVersion() == shownVersion_)
+    if (now < nextPicture_ || displayVersion() == shownVersion_)
         return;
     shownVersion_ = displayVersion();
     paintGraphics(image_);
