@@ -8,9 +8,10 @@ command -v xterm >/dev/null || { echo "xterm is not installed"; exit 77; }
 startXvfb 1024x768x24
 
 # The program finds no display of its own (DISPLAY unset), so it draws in the terminal.
-# Cells of 10 x 20 pixels give the picture 64 x 24 cells, 640 x 480 pixels: drawn unscaled.
+# Cells of 10 x 20 pixels give the picture 64 x 24 cells, 640 x 480 pixels: drawn unscaled,
+# the last of the 25 rows left free so that the image does not scroll the screen.
 xterm -ti vt340 -xrm 'XTerm*decTerminalID: vt340' -xrm 'XTerm*numColorRegisters: 256' \
-    -bg black -fg white -fn 10x20 -geometry 80x24+0+0 \
+    -bg black -fg white -fn 10x20 -geometry 80x25+0+0 \
     -e sh -c "echo \$\$ >'$work/pid'; exec env -u DISPLAY '$binary' --seed 3 /L6 /M --snapshot '$work/snapshot.png'" &
 terminal=$!
 pids+=("$terminal")  # at its end the program in it has its terminal hung up
@@ -52,4 +53,9 @@ echo "sixels in xterm: $near of $bright bright pixels near the snapshot's colour
 [ "$bright" -gt 1000 ] || fail "no figure on the screen"
 [ $((near * 100)) -ge $((bright * 95)) ] || fail "the picture's colours are not the snapshot's"
 [ "$shown" -ge $((used - 1)) ] || fail "colours of the snapshot are missing on the screen"
+# In its place: from column 8 of the top row, within xterm's border of 2 pixels.
+convert "$work/shot.png" -crop 640x480+82+2 +repage "$work/place.png"
+differ=$(compare -metric AE -fuzz 20% "$work/place.png" "$work/snapshot.png" null: 2>&1 || true)
+echo "sixels in xterm: $differ of the picture's 307200 pixels differ from the snapshot's"
+[ "$differ" -le 3072 ] || fail "the picture is not where it belongs, or not the snapshot"
 echo "terminal sixel test passed"

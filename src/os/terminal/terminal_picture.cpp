@@ -67,21 +67,23 @@ void cellPixels(const TerminalGeometry& g, int& width, int& height) {
 
 }  // namespace
 
-Rectangle pictureCells(const TerminalGeometry& g) {
+Rectangle pictureCells(const TerminalGeometry& g, PictureKind kind) {
     int cellWidth = 0;
     int cellHeight = 0;
     cellPixels(g, cellWidth, cellHeight);
+    // The cursor ends below an image: one in the last row would scroll the screen.
+    const int rows = kind == PictureKind::symbols ? g.rows : std::max(g.rows - 1, 1);
     // The widest 4:3 area of whole cells that fits: width / height in pixels = 4 / 3.
     int width = g.columns;
     int height = (width * cellWidth * 3 + 2 * cellHeight) / (4 * cellHeight);
-    if (height > g.rows) {
-        height = g.rows;
+    if (height > rows) {
+        height = rows;
         width =
             std::min(g.columns, (height * cellHeight * 4 + cellWidth * 3 / 2) / (3 * cellWidth));
     }
     width = std::max(width, 1);
     height = std::max(height, 1);
-    return {(g.columns - width) / 2, (g.rows - height) / 2, width, height};
+    return {(g.columns - width) / 2, (rows - height) / 2, width, height};
 }
 
 struct TerminalPicture::Canvas {
@@ -102,7 +104,7 @@ TerminalPicture::~TerminalPicture() = default;
 
 void TerminalPicture::resize(const TerminalGeometry& geometry) {
     geometry_ = geometry;
-    cells_ = pictureCells(geometry);
+    cells_ = pictureCells(geometry, kind_);
     canvas_.reset();
     whole_ = true;
 }

@@ -64,5 +64,6 @@ class TerminalPicture {
 };
 
 // The cells the picture takes at its 4:3 shape, centred in the terminal, whose cells are
-// taken as twice as high as wide unless its pixel size says otherwise.
-Rectangle pictureCells(const TerminalGeometry& geometry);
+// taken as twice as high as wide unless its pixel size says otherwise; an image leaves the
+// last row free.
+Rectangle pictureCells(const TerminalGeometry& geometry, PictureKind kind);

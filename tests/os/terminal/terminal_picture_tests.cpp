@@ -12,18 +12,26 @@ namespace {
 TEST(TerminalPicture, FillsTheTerminalAtFourByThreeCentred) {
     struct Case {
         TerminalGeometry terminal;
+        PictureKind kind;
         Rectangle cells;
     };
     const Case cases[] = {
-        {{80, 25}, {6, 0, 67, 25}},  // cells twice as high as wide: height bound
-        {{160, 50}, {13, 0, 133, 50}},
-        {{80, 60}, {0, 15, 80, 30}},              // width bound
-        {{80, 25, 800, 500}, {6, 0, 67, 25}},     // 10 x 20 pixel cells: the same shape
-        {{100, 30, 1000, 300}, {30, 0, 40, 30}},  // square cells
-        {{1, 1}, {0, 0, 1, 1}},
+        // cells twice as high as wide: height bound
+        {{80, 25}, PictureKind::symbols, {6, 0, 67, 25}},
+        {{160, 50}, PictureKind::symbols, {13, 0, 133, 50}},
+        {{80, 60}, PictureKind::symbols, {0, 15, 80, 30}},  // width bound
+        // 10 x 20 pixel cells: the same shape
+        {{80, 25, 800, 500}, PictureKind::symbols, {6, 0, 67, 25}},
+        {{100, 30, 1000, 300}, PictureKind::symbols, {30, 0, 40, 30}},  // square cells
+        {{1, 1}, PictureKind::symbols, {0, 0, 1, 1}},
+        // An image's last row would scroll the screen: 24 rows of 25, 64 x 24 cells of
+        // 10 x 20 pixels being 640 x 480.
+        {{80, 25, 800, 500}, PictureKind::sixel, {8, 0, 64, 24}},
+        {{80, 60}, PictureKind::kitty, {0, 14, 80, 30}},
+        {{1, 1}, PictureKind::iterm, {0, 0, 1, 1}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(pictureCells(c.terminal), c.cells)
+        EXPECT_EQ(pictureCells(c.terminal, c.kind), c.cells)
             << c.terminal.columns << " x " << c.terminal.rows;
     }
 }
