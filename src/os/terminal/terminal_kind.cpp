@@ -10,7 +10,9 @@
 
 namespace {
 
-constexpr double answerSeconds = 0.2;  // a terminal over a slow link may take this long
+// A link round the world takes this long to answer; every terminal answers the device
+// attributes query, which ends the wait, so only one that answers nothing waits it out.
+constexpr double answerSeconds = 1.0;
 
 // The device attributes answer, ESC [ ? p1 ; p2 ... c, from its start.
 bool attributesListSixels(std::string_view answer) {

@@ -13,7 +13,7 @@ std::optional<PictureKind> pictureKindNamed(std::string_view name);
 std::optional<CellColors> terminalColors(const char* term, const char* colorTerm);
 
 // Asks the terminal on in and out (raw, so its answer is not echoed) which images it
-// draws, waiting a short moment for the answer: kitty's graphics, sixels, iTerm2's images
+// draws, waiting up to a second for the answer: kitty's graphics, sixels, iTerm2's images
 // (known by the environment), else symbols.
 PictureKind askPictureKind(int in, int out, bool itermByEnvironment);
 

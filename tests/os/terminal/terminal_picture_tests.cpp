@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <thread>
 #include <vector>
 
 #include "os/terminal/status_line.h"
@@ -79,6 +82,28 @@ TEST(TerminalKind, TheAnswerNamesTheImages) {
     for (const Case& c : cases)
         EXPECT_EQ(pictureKindFromAnswer(c.answer, c.iterm), c.kind)
             << testing::PrintToString(c.answer);
+}
+
+// Over a long link the answer takes a while: one that comes late would be read as keys, and
+// kitty's would end the animation.
+TEST(TerminalKind, TheAnswerIsAwaitedAsALongLinkTakes) {
+    int query[2];
+    int answer[2];
+    ASSERT_EQ(pipe(query), 0);
+    ASSERT_EQ(pipe(answer), 0);
+    std::thread terminal([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        const std::string_view reply = "\x1b_Gi=31;OK\x1b\\\x1b[?62;22c";
+        EXPECT_EQ(write(answer[1], reply.data(), reply.size()), static_cast<ssize_t>(reply.size()));
+    });
+    EXPECT_EQ(askPictureKind(answer[0], query[1], false), PictureKind::kitty);
+    terminal.join();
+    std::string asked(pictureKindQuery.size() + 1, '\0');
+    EXPECT_EQ(read(query[0], asked.data(), asked.size()),
+              static_cast<ssize_t>(pictureKindQuery.size()));
+    EXPECT_EQ(asked.substr(0, pictureKindQuery.size()), pictureKindQuery);
+    for (int fd : {query[0], query[1], answer[0], answer[1]})
+        close(fd);
 }
 
 TEST(TerminalKind, ColoursFromTermAndColorterm) {
