@@ -171,6 +171,9 @@ std::string TerminalPicture::symbolChanges() {
             cell.code = chafa_canvas_get_char_at(canvas_->canvas, x, y);
             chafa_canvas_get_raw_colors_at(canvas_->canvas, x, y, &cell.foreground,
                                            &cell.background);
+            // A space shows only its background; libchafa gives it no foreground (-1).
+            if (cell.foreground < 0)
+                cell.foreground = cell.background;
             Cell& shown =
                 shown_[static_cast<std::size_t>(y) * static_cast<std::size_t>(cells_.width) +
                        static_cast<std::size_t>(x)];

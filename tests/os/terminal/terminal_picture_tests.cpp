@@ -64,6 +64,21 @@ TEST(TerminalPicture, SendsOnlyTheCellsThatChanged) {
     EXPECT_GT(redrawn.size(), whole.size() - 20) << "and sends the picture whole";
 }
 
+// Black around a line gives spaces, which libchafa gives no foreground: none may reach the
+// terminal as a colour numbered -1, in any number of colours.
+TEST(TerminalPicture, EveryColourSentIsOne) {
+    ScreenImage screen(pixelCount, 0xFF000000U);
+    for (int x = 0; x < screenWidth; ++x)
+        screen[240 * screenWidth + x] = 0xFFFF5555U;
+    for (CellColors colors : {CellColors::sixteen, CellColors::indexed256, CellColors::truecolor}) {
+        TerminalPicture picture(PictureKind::symbols, colors);
+        picture.resize({80, 25});
+        const std::string bytes = picture.update(screen);
+        EXPECT_EQ(bytes.find(";-"), std::string::npos) << static_cast<int>(colors);
+        EXPECT_EQ(bytes.find(";29;"), std::string::npos) << static_cast<int>(colors);
+    }
+}
+
 TEST(TerminalKind, TheAnswerNamesTheImages) {
     struct Case {
         const char* answer;
