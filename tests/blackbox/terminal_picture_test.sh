@@ -129,4 +129,11 @@ wait_for "term capture-pane -p -t status | grep -Eq '^quelix: frame [0-9]+ of 30
 # Its length depends on the machine (a sanitized build draws several times slower).
 wait_for "term capture-pane -p -t status | grep -q SPACEBAR" 120 || fail "the long run did not end"
 term capture-pane -p -t status | grep -q 'quelix: frame' && fail "the status line stayed after the end"
+# In a narrow terminal it is cut to the width: a line that wrapped would leave rows behind.
+term -f "$work/tmux.conf" new-session -d -s narrow -x 30 -y 10 \
+    "'$binary' --headless --seed 2 --frames 30000000 </dev/null; sleep 30"
+wait_for "term capture-pane -p -t narrow | grep -q '^quelix: frame'" || fail "no status line at 30 columns"
+sleep 1
+[ "$(term capture-pane -p -t narrow | grep -c .)" = 1 ] ||
+    fail "the status line took more than one row: $(term capture-pane -p -t narrow)"
 echo "terminal picture test passed"

@@ -1,6 +1,9 @@
 #include "os/terminal/status_line.h"
 
+#include <algorithm>
 #include <cmath>
+
+#include "os/terminal/terminal_size.h"
 
 namespace {
 
@@ -33,8 +36,11 @@ void StatusLine::update(std::uint64_t frames, double now) {
     if (now < nextSeconds_)
         return;
     nextSeconds_ = now + redrawSeconds;
-    std::fprintf(err_, "\r\x1b[Kquelix: %s",
-                 statusText(frames, frameLimit_, now - startSeconds_).c_str());
+    std::string line = "quelix: " + statusText(frames, frameLimit_, now - startSeconds_);
+    // Cut to the terminal's width: a line that wrapped would be erased only in its last row.
+    const auto columns = static_cast<std::size_t>(terminalGeometry(fileno(err_)).columns);
+    line.resize(std::min(line.size(), columns - 1));
+    std::fprintf(err_, "\r\x1b[K%s", line.c_str());
     std::fflush(err_);
     shown_ = true;
 }

@@ -5,8 +5,9 @@
 #include <string>
 
 // One line on a terminal's standard error while a headless run of a set length renders:
-// the frames drawn, the rate and the time left, redrawn a few times a second and erased
-// before anything else is shown. Nothing when standard error is not a terminal.
+// the frames drawn, the rate and the time left, redrawn a few times a second within the
+// terminal's width and erased before anything else is shown. Nothing when standard error
+// is not a terminal.
 class StatusLine {
   public:
     StatusLine() = default;  // says nothing
