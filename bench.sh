@@ -244,6 +244,13 @@ terminal() {
         "$(ratio "${c[0]}" "${m[0]}")" "" ""
     row "terminal, start to the first picture, ms" "$(cell %.0f "${f[@]}")" "" "" "< 1000" \
         "$(verdict "${f[0]} < 1000")"
+    # Frames seconds apart (/D9999999): the picture is still, and the program sleeps.
+    runs=$("$root/bench/terminal_runs.sh" 4 80 25 "$root/build/quelix" --seed 1 /D9999999)
+    echo "terminal slow $runs" >>"$details"
+    local slow
+    slow=$(cut -d' ' -f2 <<<"$runs")
+    row "terminal, frames seconds apart (/D9999999), program CPU, %" "$(printf %.2f "$slow")" \
+        "" "" "< 5" "$(verdict "$slow < 5")"
 }
 
 # The screen saver's hack beside qix, each in a private Xvfb: -root on screens of 1920 x 1080

@@ -45,7 +45,13 @@ void TerminalHost::sleepUntil(double deadline) {
         presentIfDue(now);
         if (now >= deadline)
             return;
-        sleepOnWallClock(onPictureScreen_ ? std::min(deadline, nextPicture_) : deadline);
+        double wake = deadline;
+        // Awake for the next picture when one is waiting, else as often to see a resize.
+        if (onPictureScreen_) {
+            wake = std::min(wake, displayVersion() != shownVersion_ ? nextPicture_
+                                                                    : now + shortestPictureSeconds);
+        }
+        sleepOnWallClock(wake);
     }
 }
 
