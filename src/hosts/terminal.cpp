@@ -7,6 +7,7 @@
 
 #include "os/process/sleep.h"
 #include "os/process/standard_streams.h"
+#include "os/terminal/terminal_keyboard.h"
 #include "os/terminal/terminal_kind.h"
 #include "os/terminal/terminal_size.h"
 #include "os/terminal/terminal_state.h"
@@ -69,7 +70,7 @@ void TerminalHost::graphicsEntered() {
     }
     if (!picture_) {
         const PictureKind kind = settings_.kind.value_or(
-            isatty(STDIN_FILENO) != 0
+            terminalInForeground(STDIN_FILENO)
                 ? askPictureKind(STDIN_FILENO, STDOUT_FILENO, itermByEnvironment())
                 : PictureKind::symbols);
         picture_.emplace(kind, *settings_.colors);

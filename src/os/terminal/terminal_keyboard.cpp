@@ -17,10 +17,12 @@ namespace {
 constexpr double readSeconds = 0.001;
 }  // namespace
 
+bool terminalInForeground(int fd) {
+    return fd >= 0 && isatty(fd) != 0 && tcgetpgrp(fd) == getpgrp();
+}
+
 TerminalKeyboard::TerminalKeyboard(int fd, const std::string& term) : fd_(fd) {
-    // A run in the background neither reads the terminal nor changes its settings: either
-    // would stop it until the shell brings it back.
-    if (fd >= 0 && isatty(fd) != 0 && tcgetpgrp(fd) == getpgrp())
+    if (terminalInForeground(fd))
         keys_ = std::make_unique<TerminalKeys>(term);
 }
 

@@ -5,6 +5,11 @@
 
 #include "os/terminal/terminal_keys.h"
 
+// Whether fd is a terminal this run may read: not a background job's. A run in the
+// background neither reads the terminal nor changes its settings: either would stop it
+// until the shell brings it back.
+bool terminalInForeground(int fd);
+
 // The terminal as the keyboard, when standard input is one: raw (keys one by one, no
 // echo) from start() to stop(), read without waiting, its bytes decoded into key strings
 // for the key buffer. Ctrl+C ends the run as SIGINT does.
