@@ -120,6 +120,16 @@ wait_for "[ -s '$work/frozen.status' ]" || fail "Ctrl+C did not end the frozen r
 [ "$(term display -p -t frozen '#{alternate_on} #{cursor_flag}')" = "0 1" ] ||
     fail "the alternate screen or the hidden cursor was left behind after fg"
 
+# In the background the run asks the terminal nothing: reading its answer would stop the
+# run, and the answer would reach the shell as typed text.
+term -f "$work/tmux.conf" new-session -d -s background -x 80 -y 25 "bash --norc --noprofile -i"
+term send-keys -t background "$nodisplay '$binary' --seed 5 &" Enter
+wait_for "pgrep -f '^$binary --seed 5' >'$work/background.pid'" || fail "no run in the background"
+sleep 1
+[ "$(ps -o stat= -p "$(cat "$work/background.pid")" | cut -c1)" != T ] ||
+    fail "a run in the background was stopped"
+kill -TERM "$(cat "$work/background.pid")"
+
 # A long headless run of a set length on a terminal: a status line on standard error while
 # it renders, gone when the information screen comes.
 term -f "$work/tmux.conf" new-session -d -s status -x 100 -y 25 \
