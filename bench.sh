@@ -260,11 +260,11 @@ saver() {
     echo "Running the screen saver beside qix under Xvfb (about two minutes)" >&2
     local size
     for size in 1920x1080 3840x2160; do
-        runs+=$(xvfb-run -a -s "-screen 0 ${size}x24 -nolisten tcp" "$root/bench/window_runs.sh" \
-            3 8 - "quelix-$size $quelix -root" "qix-$size $qix -root")$'\n'
+        runs+=$(SCREEN=${size}x24 "$root/bench/window_runs.sh" 3 8 - \
+            "quelix-$size $quelix -root" "qix-$size $qix -root")$'\n'
     done
-    runs+=$(xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" "$root/bench/preview_runs.sh" \
-        "$root/build/tests/quelix_saver_window" 300 200 3 8 \
+    runs+=$(PREVIEW=300x200 SAVER_WINDOW="$root/build/tests/quelix_saver_window" \
+        "$root/bench/window_runs.sh" 3 8 - \
         "quelix-preview $quelix -window-id WINDOW" "qix-preview $qix -window-id WINDOW")
     echo "$runs" >>"$details"
     local where name m q mb qmb

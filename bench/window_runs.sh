@@ -6,13 +6,28 @@
 # Prints one line a run: NAME CPU_PERCENT X_PERCENT PEAK_KIB THREADS; then, unless MAP_TIME
 # is -, one line a program: NAME map MS, the best time from its start to its window mapped.
 #   window_runs.sh ROUNDS SECONDS MAP_TIME 'NAME COMMAND ARGUMENTS...'...
+# SCREEN sets the server's screen (1600x1200x24 by default). With PREVIEW=WIDTHxHEIGHT and
+# SAVER_WINDOW (the tests' saver_window), a window of that size is opened first, as a
+# settings dialog's preview, and WINDOW in a command is its id.
 set -euo pipefail
 rounds=$1 seconds=$2 map_time=$3
 shift 3
 
 source "$(dirname "$0")/../tests/blackbox/support.sh"
-startXvfb 1600x1200x24
+startXvfb "${SCREEN:-1600x1200x24}"
 server=$xvfbPid
+if [ -n "${PREVIEW:-}" ]; then
+    mkfifo "$work/client.in"
+    "$SAVER_WINDOW" "${PREVIEW%x*}" "${PREVIEW#*x}" <"$work/client.in" >"$work/client.out" \
+        2>/dev/null &
+    pids+=($!)
+    exec 4>"$work/client.in"  # the client keeps its window while its input is open
+    timeout 10 sh -c "until [ -s '$work/client.out' ]; do sleep 0.02; done"
+    window=$(head -1 "$work/client.out")
+    commands=()
+    for program in "$@"; do commands+=("${program//WINDOW/$window}"); done
+    set -- "${commands[@]}"
+fi
 export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
 
 cpuNanoseconds() {
