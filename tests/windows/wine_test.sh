@@ -13,7 +13,10 @@ exe=$build/quelix.exe
 work=$(mktemp -d)
 pids=()
 cleanup() {
-    [ -n "${pulse:-}" ] && PULSE_SERVER=unix:$pulse/native pactl exit 2>/dev/null || true
+    if [ -n "${pulse:-}" ]; then
+        PULSE_SERVER=unix:$pulse/native pactl exit 2>/dev/null || true
+        rm -rf "$pulse"
+    fi
     [ -d "$work/prefix" ] && WINEPREFIX=$work/prefix wineserver -k 2>/dev/null || true
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
     rm -rf "$work"
