@@ -11,6 +11,7 @@ build=$3
 "$here/../../scripts/build_windows.sh" "$build"
 exe=$build/quelix.exe
 work=$(mktemp -d)
+export TMPDIR=$work  # Wine's server folder goes with it
 pids=()
 cleanup() {
     if [ -n "${pulse:-}" ]; then
