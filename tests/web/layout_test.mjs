@@ -116,15 +116,16 @@ test('a phone turned on its side: the picture follows, beside the controls', asy
 test('full screen: the picture and its controls only, and back', async () => {
   const page = await openPage(browser, `${origin}/index.html?seed=5`, {viewport: {width: 1280, height: 800}});
   await firstFrame(page);
-  const pressed = () => page.$eval('#fullscreen', e => e.getAttribute('aria-pressed'));
+  // Full screen, and the button pressed: it follows the fullscreenchange event, which comes
+  // a frame after the element changes.
+  const shown = full => waitFor(page, on => (document.fullscreenElement !== null) === on &&
+    document.getElementById('fullscreen').getAttribute('aria-pressed') === String(on), full);
   await page.click('#fullscreen');
-  await waitFor(page, () => document.fullscreenElement === document.documentElement);
-  assert.equal(await pressed(), 'true');
+  await shown(true);
   assert.equal(await page.$eval('#about', e => getComputedStyle(e).display), 'none', 'the text makes way');
   assert.ok(await page.$eval('#screen', e => e.getBoundingClientRect().height >= 0.9 * innerHeight));
   await page.click('#fullscreen');
-  await waitFor(page, () => document.fullscreenElement === null);
-  assert.equal(await pressed(), 'false');
+  await shown(false);
   await closePage(page);
 });
 
