@@ -23,7 +23,11 @@ for tool in pulseaudio pactl parec python3; do
     }
 done
 
-work=$(mktemp -d)
+# The servers run as nobody when this runs as root, and nobody must reach the test's folder:
+# under a private TMPDIR that other users may not enter, it is made in /tmp instead.
+base=${TMPDIR:-/tmp}
+[ "$(id -u)" != 0 ] || setpriv --reuid=65534 --regid=65534 --clear-groups test -x "$base" || base=/tmp
+work=$(mktemp -d -p "$base")
 chmod 755 "$work"
 servers=()
 cleanup() {
