@@ -17,6 +17,11 @@ command -v xscreensaver-settings >/dev/null || {
     echo "the dialog's settings folder can only be shown with the hack's in it as root"
     exit 77
 }
+# A private mount needs / to be a mount point, which in a chroot it need not be.
+unshare -m true 2>/dev/null || {
+    echo "no private mount namespace here (unshare -m: $(unshare -m true 2>&1))"
+    exit 77
+}
 source "$(dirname "$0")/support.sh"
 chmod 755 "$work"
 fail() {
