@@ -3,7 +3,7 @@
 import assert from 'node:assert/strict';
 import {after, before, test} from 'node:test';
 import {launchBrowser, serve} from './browser.mjs';
-import {closePage, firstFrame, openPage, site, webSnapshot} from './page_support.mjs';
+import {closePage, firstFrame, openPage, site, waitFor, webSnapshot} from './page_support.mjs';
 
 let server;
 let origin;
@@ -42,7 +42,11 @@ test('the manifest names the page, its start and its icons', async () => {
 test('after the first visit the page reloads and runs with no server', async () => {
   const page = await openPage(browser, `${origin}/index.html?seed=3`);
   await firstFrame(page);
-  await page.waitForFunction(() => navigator.serviceWorker.controller !== null, {timeout: 20000});
+  // The worker active proves the files kept. This first page itself may stay uncontrolled:
+  // the worker claims only pages that exist as it activates, and a page still being loaded
+  // from the network then is missed; the reload is the worker's either way.
+  await waitFor(page, async () =>
+    (await navigator.serviceWorker.getRegistration())?.active?.state === 'activated');
   const gone = new Promise(resolve => server.once('exit', resolve));
   server.kill();
   await gone;
@@ -50,6 +54,8 @@ test('after the first visit the page reloads and runs with no server', async () 
 
   await page.reload();
   await firstFrame(page);
+  assert.equal(await page.evaluate(() => navigator.serviceWorker.controller !== null), true,
+               'the reloaded page comes from the worker');
   const offline = await openPage(browser, `${origin}/index.html?seed=6&frames=30&speed=max`);
   assert.ok((await webSnapshot(offline)).length > 0, 'another figure runs to its end');
   await closePage(offline);
