@@ -42,7 +42,7 @@ saver() {
 }
 saver xscreensaver -verbose -no-splash >"$work/saver.log" 2>&1 &
 pids+=($!)
-for _ in $(seq 200); do
+for _ in $(seq 400); do
     saver xscreensaver-command -time >/dev/null 2>&1 && break
     sleep 0.05
 done
@@ -57,7 +57,7 @@ lit_pixels() {
 
 saver xscreensaver-command -activate >/dev/null
 hack=
-for _ in $(seq 200); do
+for _ in $(seq 400); do
     hack=$(sed -n 's/.*forked "quelix -*root" in pid \([0-9]*\).*/\1/p' "$work/saver.log")
     [ -n "$hack" ] && break
     sleep 0.05
@@ -65,13 +65,17 @@ done
 [ -n "$hack" ] || fail "activating the saver did not start the hack"
 pids+=("$hack")
 [ "$(readlink "/proc/$hack/exe")" = "$binary" ] || fail "the hack started is not the installed one"
-for _ in $(seq 100); do
+for _ in $(seq 200); do
     shot first
     [ "$(lit_pixels first)" -gt 100 ] && break
     sleep 0.1
 done
-sleep 0.5
-shot later
+# The picture changes over time: a loaded machine may keep the hack from drawing for a while.
+for _ in $(seq 100); do
+    sleep 0.2
+    shot later
+    [ "$(compare -metric AE "$work/first.png" "$work/later.png" null: 2>&1 || true)" != 0 ] && break
+done
 # The default figure in light grey on black, in the 640 x 480 area in the middle.
 colours=$(convert "$work/later.png" -unique-colors -depth 8 txt:- | awk 'NR > 1 { printf "%s ", $3 }')
 [ "$colours" = "#000000 #AAAAAA " ] || fail "the saver's screen shows $colours"
@@ -82,7 +86,7 @@ outside=$(convert "$work/later.png" -fill black -draw "rectangle 192,144 831,623
     fail "the picture did not change over time"
 
 saver xscreensaver-command -deactivate >/dev/null
-for _ in $(seq 100); do
+for _ in $(seq 400); do
     [ -e "/proc/$hack" ] || break
     sleep 0.05
 done

@@ -20,12 +20,16 @@ start() {  # name columns rows arguments...
         "stty -g >'$work/$name.before'; $nodisplay '$binary' $*; echo \$? >'$work/$name.status'; stty -g >'$work/$name.after'; sleep 30"
 }
 lit() { python3 "$here/terminal_cells.py" --lit "$1"; }
-wait_for() {  # condition command [seconds, 5 if not given]
-    for _ in $(seq $((${2:-5} * 20))); do
+wait_for() {  # condition command [seconds, 20 if not given: a loaded machine is slow]
+    for _ in $(seq $((${2:-20} * 20))); do
         if eval "$1"; then return 0; fi
         sleep 0.05
     done
     return 1
+}
+# Captures a pane with its colours and trailing spaces into a file once it holds still.
+settled() {  # pane file
+    wait_for "term capture-pane -p -e -N -t $1 >'$2'; sleep 0.2; term capture-pane -p -e -N -t $1 | cmp -s - '$2'"
 }
 
 for size in "80 25" "160 50"; do
@@ -36,14 +40,14 @@ for size in "80 25" "160 50"; do
         fail "$size: no figure in the terminal"
     [ "$(term display -p -t "$name" '#{alternate_on} #{cursor_flag}')" = "1 0" ] ||
         fail "$size: not drawn on the alternate screen with the cursor hidden"
-    sleep 0.5
-    term capture-pane -p -e -t "$name" >"$work/$name.later"
-    cmp -s "$work/$name.first" "$work/$name.later" && fail "$size: the figure does not move"
+    wait_for "term capture-pane -p -e -t $name >'$work/$name.later'; ! cmp -s '$work/$name.first' '$work/$name.later'" ||
+        fail "$size: the figure does not move"
 
-    # Frozen, the pane shows the frame that a terminating signal writes as the snapshot.
+    # Frozen, the pane shows the frame that a terminating signal writes as the snapshot: the
+    # freeze has taken effect once the pane holds still for half a second.
     term send-keys -t "$name" Space
-    sleep 0.5
-    term capture-pane -p -e -t "$name" >"$work/$name.frozen"
+    wait_for "term capture-pane -p -e -t $name >'$work/$name.frozen'; sleep 0.5; term capture-pane -p -e -t $name | cmp -s - '$work/$name.frozen'" ||
+        fail "$size: space did not freeze the figure"
     pkill -TERM -f "$binary --seed 3 /L6 /M --snapshot $work/$name.png"
     wait_for "[ -s '$work/$name.after' ]" || fail "$size: SIGTERM did not end the run"
     [ -s "$work/$name.png" ] || fail "$size: no snapshot"
@@ -57,9 +61,10 @@ for size in "80 25" "160 50"; do
     left=$(( (columns - width) / 2 ))
     # One row more: the line end after the last row scrolls the pane.
     term new-session -d -s "c$name" -x "$columns" -y $((rows + 1)) \
-        "chafa -f symbols -c 256 --symbols block+space --stretch -s ${width}x$rows '$work/$name.png'; sleep 30"
-    sleep 1
-    term capture-pane -p -e -t "c$name" >"$work/$name.chafa"
+        "chafa -f symbols -c 256 --symbols block+space --stretch -s ${width}x$rows '$work/$name.png'; touch '$work/$name.drawn'; sleep 30"
+    # The pane may show chafa's output a little after chafa ends: until it holds still.
+    wait_for "[ -e '$work/$name.drawn' ] && term capture-pane -p -e -t c$name >'$work/$name.chafa' && sleep 0.2 && term capture-pane -p -e -t c$name | cmp -s - '$work/$name.chafa'" ||
+        fail "$size: chafa drew nothing"
     share=$(python3 "$here/terminal_cells.py" "$work/$name.frozen" "$work/$name.chafa" "$left" "$width" "$rows")
     echo "$size: $share of the picture's cells agree with chafa's rendering of the snapshot"
     [ "$(echo "$share >= 0.9" | bc)" = 1 ] || fail "$size: only $share of the cells agree with chafa"
@@ -81,13 +86,15 @@ term resize-window -t info -x 80 -y 25
 sleep 0.3
 term send-keys -t info x
 wait_for "term capture-pane -p -t info | grep -q SPACEBAR" || fail "no information screen after a key"
-term capture-pane -p -e -N -t info >"$work/info.screen"
+settled info "$work/info.screen" || fail "the information screen did not settle"
 term -f "$work/tmux.conf" new-session -d -s headless -x 80 -y 25 \
     "'$binary' --headless --seed 3; sleep 30"
-sleep 0.5
+# The key once the run reads keys one by one, else the terminal would echo it.
+wait_for "stty -a -F \$(term display -p -t headless '#{pane_tty}') | grep -q -- -icanon" ||
+    fail "the headless run did not take the keyboard"
 term send-keys -t headless x
 wait_for "term capture-pane -p -t headless | grep -q SPACEBAR" || fail "no information screen headless"
-term capture-pane -p -e -N -t headless >"$work/headless.screen"
+settled headless "$work/headless.screen" || fail "the headless information screen did not settle"
 cmp -s "$work/info.screen" "$work/headless.screen" ||
     fail "the information screen differs from a headless run's: $(diff "$work/info.screen" "$work/headless.screen" | head -5)"
 term send-keys -t info x
@@ -136,8 +143,9 @@ term -f "$work/tmux.conf" new-session -d -s status -x 100 -y 25 \
     "'$binary' --headless --seed 2 --frames 3000000 --snapshot '$work/status.png' </dev/null; sleep 30"
 wait_for "term capture-pane -p -t status | grep -Eq '^quelix: frame [0-9]+ of 3000000, [0-9]+ frames/s, [0-9.]+ s left'" ||
     fail "no status line during a long headless run: $(term capture-pane -p -t status | head -3)"
-# Its length depends on the machine (a sanitized build draws several times slower).
-wait_for "term capture-pane -p -t status | grep -q SPACEBAR" 120 || fail "the long run did not end"
+# Its length depends on the machine (a sanitized build draws several times slower, and a
+# loaded machine slower still).
+wait_for "term capture-pane -p -t status | grep -q SPACEBAR" 180 || fail "the long run did not end"
 term capture-pane -p -t status | grep -q 'quelix: frame' && fail "the status line stayed after the end"
 # In a narrow terminal it is cut to the width: a line that wrapped would leave rows behind.
 term -f "$work/tmux.conf" new-session -d -s narrow -x 30 -y 10 \

@@ -44,7 +44,7 @@ start() {
     app=$!
     pids+=("$app")
     window=
-    for _ in $(seq 200); do
+    for _ in $(seq 400); do
         window=$(xdotool search --onlyvisible --pid "$app" 2>/dev/null | head -1) || true
         [ -n "$window" ] && break
         sleep 0.05
@@ -76,7 +76,7 @@ check() {
 # nothing to stdout, and what it wrote to stderr (nothing unless given).
 expect_end() {
     local what=$1 expected_status=${2:-0} expected_err=${3:-} status=0
-    for _ in $(seq 200); do
+    for _ in $(seq 400); do
         kill -0 "$app" 2>/dev/null || break
         sleep 0.05
     done
@@ -104,15 +104,25 @@ expect_last_frame() {
 start --scale 1 --speed max --seed 7 --snapshot "$work/snapshot.png"
 [ "$(xdotool getwindowgeometry "$window" | grep Geometry)" = "  Geometry: 640x480" ] ||
     fail "--scale 1 did not give a 640 x 480 window"
-sleep 0.5
-shot running
+shot first
+moved=
+for _ in $(seq 200); do
+    sleep 0.1
+    shot running
+    [ "$(differing first running)" != 0 ] && moved=1 && break
+done
+[ -n "$moved" ] || fail "the picture did not move before the freeze"
 xdotool key --window "$window" space
-sleep 0.2
-shot frozen
-[ "$(differing running frozen)" != 0 ] || fail "the picture did not move before the freeze"
-sleep 0.5
-shot still
-[ "$(differing frozen still)" = 0 ] || fail "space did not freeze the picture"
+# The freeze has taken effect once the picture holds still for half a second; a loaded
+# machine may keep the program from the key for a while.
+held=
+for _ in $(seq 40); do
+    shot frozen
+    sleep 0.5
+    shot still
+    [ "$(differing frozen still)" = 0 ] && held=1 && break
+done
+[ -n "$held" ] || fail "space did not freeze the picture"
 "$close_window" "$window"
 expect_end "closing the window"
 [ "$(differing frozen snapshot)" = 0 ] || fail "the window did not show the program's picture"
@@ -129,7 +139,7 @@ xdotool keydown --window "$window" x
 sleep 1.2
 kill -0 "$app" 2>/dev/null || fail "a key held down went past the information screen"
 xdotool keyup --window "$window" x
-for _ in $(seq 50); do
+for _ in $(seq 200); do
     shot info
     [ "$(colours 1 15 64)" = "#000000 #5555FF " ] && break
     sleep 0.1
