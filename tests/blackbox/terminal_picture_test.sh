@@ -71,8 +71,9 @@ for size in "80 25" "160 50"; do
 done
 
 # A key ends the animation with the information screen, as a headless run shows it; before
-# it, a resize is followed at once: the picture fills the larger terminal within 2 s, though
-# at 1 KB a second the first picture's 5 KB hold the next back for 5 s.
+# it, a resize is followed at once: at 1 KB a second the first picture's 5 KB hold the next
+# back for 5 s, and the picture fills the larger terminal before that hold is over (a
+# comparison with the budget's own hold, not a speed: waiting it out takes 5 s or more).
 start info 80 25 --seed 3 --terminal-rate 1
 wait_for "term capture-pane -p -e -t info >'$work/info.first'; [ \$(lit '$work/info.first') -gt 20 ]" ||
     fail "no figure before the key"
@@ -81,7 +82,7 @@ resized=$(date +%s%N)
 wait_for "term capture-pane -p -e -t info | tail -n +30 >'$work/info.lower'; [ \$(lit '$work/info.lower') -gt 20 ]" ||
     fail "the picture did not follow the resize"
 late=$((($(date +%s%N) - resized) / 1000000))
-[ "$late" -lt 2000 ] || fail "the picture followed the resize only after $late ms"
+[ "$late" -lt 4500 ] || fail "the picture followed the resize only after $late ms, as the budget allowed"
 term resize-window -t info -x 80 -y 25
 sleep 0.3
 term send-keys -t info x
