@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The desktop entries, the program's and the saver's, hold to the specification:
+# The desktop entries, the program's and the saver's, are valid desktop files:
 # desktop-file-validate says nothing about them.
 set -euo pipefail
 report=$(desktop-file-validate --no-hints "$@" 2>&1) || true
