@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/out_of_memory.h"
 #include "app/port_options.h"
 #include "control/startup.h"
 #include "hosts/headless.h"
@@ -39,18 +40,6 @@ int printAndExit(const std::string& text) {
         error = flushOutput(stdout);
     endOnOutputError(error);
     return 0;
-}
-
-constexpr char outOfMemoryMessage[] =
-    "out of memory; close other programs, or give fewer or shorter switches";
-bool hostActive = false;
-
-// Called when an allocation fails: a report like any fatal failure, the terminal restored.
-void outOfMemory() {
-    if (hostActive)
-        fatalError(outOfMemoryMessage);
-    std::fprintf(stderr, "quelix: %s\n", outOfMemoryMessage);
-    std::_Exit(1);
 }
 
 // A snapshot or recording that could not be written is refused before anything is drawn.
@@ -153,7 +142,7 @@ Host* makeHost(const PortOptions& port) {
 
 int main(int argc, char** argv) {
     guardStandardStreams();
-    std::set_new_handler(outOfMemory);
+    reportOutOfMemory();
     PortOptions port;
     if (const auto error = parsePortOptions({argv + 1, argv + argc}, port)) {
         std::fprintf(stderr, "quelix: %s\n", error->c_str());
@@ -175,6 +164,6 @@ int main(int argc, char** argv) {
     if (host == nullptr)
         return 1;
     setActiveHost(*host);
-    hostActive = true;
+    noteHostActive();
     startProgram();
 }

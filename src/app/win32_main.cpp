@@ -8,6 +8,7 @@
 #include <new>
 #include <string>
 
+#include "app/out_of_memory.h"
 #include "app/port_options.h"
 #include "app/saver_command.h"
 #include "control/startup.h"
@@ -49,17 +50,6 @@ BOOL WINAPI onConsoleControl(DWORD event) {
     return TRUE;
 }
 
-constexpr char outOfMemoryMessage[] =
-    "out of memory; close other programs, or give fewer or shorter switches";
-bool hostActive = false;
-
-void outOfMemory() {
-    if (hostActive)
-        fatalError(outOfMemoryMessage);
-    std::fprintf(stderr, "quelix: %s\n", outOfMemoryMessage);
-    std::_Exit(1);
-}
-
 int printAndExit(const std::string& text) {
     std::fputs(text.c_str(), stdout);
     return std::fflush(stdout) == 0 ? 0 : 1;
@@ -99,7 +89,7 @@ int storeFromDialog(const SaverCommand& command) {
 
 int main() {
     prepareStandardStreams();
-    std::set_new_handler(outOfMemory);
+    reportOutOfMemory();
     std::vector<std::string> words = commandLineWords(GetCommandLineW());
     Win32WindowSettings window;
     const bool saverFile = startedAsSaver();
@@ -160,9 +150,10 @@ int main() {
         static Win32HeadlessHost host(Audio(port.mute, false), port.snapshot);
         setActiveHost(host);
     } else {
-        static const auto host = makeWin32WindowHost(Audio(port.mute, false), port.snapshot, window);
+        static const auto host =
+            makeWin32WindowHost(Audio(port.mute, false), port.snapshot, window);
         setActiveHost(*host);
     }
-    hostActive = true;
+    noteHostActive();
     startProgram();
 }
