@@ -3,25 +3,12 @@
 import assert from 'node:assert/strict';
 import {readFileSync} from 'node:fs';
 import {createRequire} from 'node:module';
-import {after, before, test} from 'node:test';
-import {launchBrowser, serve} from './browser.mjs';
+import {test} from 'node:test';
 import {assertSamePicture, closePage, desktopOutput, downloadsOf, firstFrame, openPage, readPng,
-        screens, site, waitFor, webSnapshot} from './page_support.mjs';
+        screens, site, waitFor, webSnapshot, servedPage} from './page_support.mjs';
 
 const axeSource = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
-let server;
-let origin;
-let browser;
-
-before(async () => {
-  ({server, origin} = await serve(site));
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  server?.kill();
-});
+const served = servedPage();
 
 const frozen = page => waitFor(page, () => document.getElementById('freeze').getAttribute('aria-pressed') === 'true');
 
@@ -61,7 +48,7 @@ function compareShot(shot, box, picture) {
 for (const screen of screens) {
   test(`${screen.name}, ${screen.width} × ${screen.height} × ${screen.deviceScaleFactor}: the picture fills the ` +
        'screen at 4:3, each pixel crisp, and "Save picture" is the snapshot of that frame', async () => {
-    const page = await openPage(browser, `${origin}/index.html?seed=5&switches=/L6/M/V`, {viewport: screen});
+    const page = await openPage(served.browser, `${served.origin}/index.html?seed=5&switches=/L6/M/V`, {viewport: screen});
     const downloads = await downloadsOf(page);
     try {
       await firstFrame(page);
@@ -97,7 +84,7 @@ for (const screen of screens) {
 
 test('a phone turned on its side: the picture follows, beside the controls', async () => {
   const phone = screens[0];
-  const page = await openPage(browser, `${origin}/index.html?seed=5`, {viewport: phone});
+  const page = await openPage(served.browser, `${served.origin}/index.html?seed=5`, {viewport: phone});
   await firstFrame(page);
   for (const [width, height] of [[phone.height, phone.width], [phone.width, phone.height]]) {
     await page.setViewport({...phone, width, height});
@@ -114,7 +101,7 @@ test('a phone turned on its side: the picture follows, beside the controls', asy
 });
 
 test('full screen: the picture and its controls only, and back', async () => {
-  const page = await openPage(browser, `${origin}/index.html?seed=5`, {viewport: {width: 1280, height: 800}});
+  const page = await openPage(served.browser, `${served.origin}/index.html?seed=5`, {viewport: {width: 1280, height: 800}});
   await firstFrame(page);
   // Full screen, and the button pressed: it follows the fullscreenchange event, which comes
   // a frame after the element changes.
@@ -130,7 +117,7 @@ test('full screen: the picture and its controls only, and back', async () => {
 });
 
 test('phone: a tap ends a freeze, then the animation, then the run, as a key does', async () => {
-  const page = await openPage(browser, `${origin}/index.html?seed=8`, {viewport: screens[0]});
+  const page = await openPage(served.browser, `${served.origin}/index.html?seed=8`, {viewport: screens[0]});
   await firstFrame(page);
   await page.tap('#freeze');
   await frozen(page);
@@ -151,7 +138,7 @@ test('phone: a tap ends a freeze, then the animation, then the run, as a key doe
 });
 
 test('"End" ends the animation and then the run', async () => {
-  const page = await openPage(browser, `${origin}/index.html?seed=8`);
+  const page = await openPage(served.browser, `${served.origin}/index.html?seed=8`);
   await firstFrame(page);
   await page.click('#end');
   await webSnapshot(page);
@@ -163,7 +150,7 @@ test('"End" ends the animation and then the run', async () => {
 
 test('the page says what it is in text that an accessibility check finds no serious fault in', async () => {
   for (const screen of screens) {
-    const page = await openPage(browser, `${origin}/index.html?seed=5`, {viewport: screen});
+    const page = await openPage(served.browser, `${served.origin}/index.html?seed=5`, {viewport: screen});
     await firstFrame(page);
     await page.click('#help summary');
     assert.equal(await page.$eval('#help', e => e.open), true, 'the help opens');

@@ -1,26 +1,13 @@
 // Installable and offline: the page has a web app manifest, and after its first visit it
 // loads and runs with the server gone.
 import assert from 'node:assert/strict';
-import {after, before, test} from 'node:test';
-import {launchBrowser, serve} from './browser.mjs';
-import {closePage, firstFrame, openPage, site, waitFor, webSnapshot} from './page_support.mjs';
+import {test} from 'node:test';
+import {closePage, firstFrame, openPage, site, waitFor, webSnapshot, servedPage} from './page_support.mjs';
 
-let server;
-let origin;
-let browser;
-
-before(async () => {
-  ({server, origin} = await serve(site));
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  server?.kill();
-});
+const served = servedPage();
 
 test('the manifest names the page, its start and its icons', async () => {
-  const page = await openPage(browser, `${origin}/index.html`);
+  const page = await openPage(served.browser, `${served.origin}/index.html`);
   const manifest = await page.evaluate(async () =>
     (await fetch(document.querySelector('link[rel=manifest]').href)).json());
   assert.equal(manifest.name, 'Quelix');
@@ -40,23 +27,23 @@ test('the manifest names the page, its start and its icons', async () => {
 });
 
 test('after the first visit the page reloads and runs with no server', async () => {
-  const page = await openPage(browser, `${origin}/index.html?seed=3`);
+  const page = await openPage(served.browser, `${served.origin}/index.html?seed=3`);
   await firstFrame(page);
   // The worker active proves the files kept. This first page itself may stay uncontrolled:
   // the worker claims only pages that exist as it activates, and a page still being loaded
   // from the network then is missed; the reload is the worker's either way.
   await waitFor(page, async () =>
     (await navigator.serviceWorker.getRegistration())?.active?.state === 'activated');
-  const gone = new Promise(resolve => server.once('exit', resolve));
-  server.kill();
+  const gone = new Promise(resolve => served.server.once('exit', resolve));
+  served.server.kill();
   await gone;
-  server = null;
+  served.server = null;
 
   await page.reload();
   await firstFrame(page);
   assert.equal(await page.evaluate(() => navigator.serviceWorker.controller !== null), true,
                'the reloaded page comes from the worker');
-  const offline = await openPage(browser, `${origin}/index.html?seed=6&frames=30&speed=max`);
+  const offline = await openPage(served.browser, `${served.origin}/index.html?seed=6&frames=30&speed=max`);
   assert.ok((await webSnapshot(offline)).length > 0, 'another figure runs to its end');
   await closePage(offline);
   await closePage(page);

@@ -8,6 +8,8 @@ import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 import {decode} from 'fast-png';
 import omggif from 'omggif';
+import {after, before} from 'node:test';
+import {launchBrowser, serve} from './browser.mjs';
 
 export const binary = process.env.QUELIX_BINARY;
 export const site = process.env.QUELIX_SITE;
@@ -131,4 +133,19 @@ export async function downloadsOf(page) {
     },
     remove: () => rmSync(folder, {recursive: true, force: true}),
   };
+}
+
+// The site served and one browser open for a file's tests; the fields are set before the
+// first test and ended after the last.
+export function servedPage() {
+  const served = {};
+  before(async () => {
+    ({server: served.server, origin: served.origin} = await serve(site));
+    served.browser = await launchBrowser();
+  });
+  after(async () => {
+    await served.browser?.close();
+    served.server?.kill();
+  });
+  return served;
 }

@@ -1,26 +1,13 @@
 // The page in a real browser, against the desktop build run headless.
 // Environment: QUELIX_BINARY (the desktop build), QUELIX_SITE (the built page's folder).
 import assert from 'node:assert/strict';
-import {after, before, test} from 'node:test';
-import {launchBrowser, serve} from './browser.mjs';
+import {test} from 'node:test';
 import {assertSamePicture, closePage, desktopOutput, firstFrame, openPage, readPng, site, waitFor,
-        webSnapshot} from './page_support.mjs';
+        webSnapshot, servedPage} from './page_support.mjs';
 
-let server;
-let origin;
-let browser;
+const served = servedPage();
 
-before(async () => {
-  ({server, origin} = await serve(site));
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  server?.kill();
-});
-
-const open = (query, options) => openPage(browser, `${origin}/index.html?${query}`, options);
+const open = (query, options) => openPage(served.browser, `${served.origin}/index.html?${query}`, options);
 
 // The canvas's colours, each with its count of pixels.
 async function canvasColours(page) {

@@ -1,26 +1,13 @@
 // Saving and sharing: the picture and the animation saved from the page are the desktop's
 // snapshot and recording of the same run, and the page's address draws the same figure again.
 import assert from 'node:assert/strict';
-import {after, before, test} from 'node:test';
-import {launchBrowser, serve} from './browser.mjs';
+import {test} from 'node:test';
 import {assertSamePicture, closePage, composedGif, desktopOutput, downloadsOf, firstFrame, gifComment,
-        openPage, readPng, site, waitFor, webSnapshot} from './page_support.mjs';
+        openPage, readPng, site, waitFor, webSnapshot, servedPage} from './page_support.mjs';
 
-let server;
-let origin;
-let browser;
+const served = servedPage();
 
-before(async () => {
-  ({server, origin} = await serve(site));
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  server?.kill();
-});
-
-const open = query => openPage(browser, `${origin}/index.html?${query}`);
+const open = query => openPage(served.browser, `${served.origin}/index.html?${query}`);
 
 // The recipe's "Frames: N" line.
 const framesOf = comment => /^Frames: (\d+)$/m.exec(comment)[1];
@@ -77,7 +64,7 @@ test('after the run, the saved animation is the whole recording and the picture 
 });
 
 test('the address gains the seed in use without a reload, and the link copied draws the same figure', async () => {
-  await browser.defaultBrowserContext().overridePermissions(origin, ['clipboard-read', 'clipboard-write',
+  await served.browser.defaultBrowserContext().overridePermissions(served.origin, ['clipboard-read', 'clipboard-write',
                                                                      'clipboard-sanitized-write']);
   const page = await open('switches=/L5/M&frames=150&speed=max');
   await page.evaluate(() => { window.sameDocument = true; });
@@ -91,7 +78,7 @@ test('the address gains the seed in use without a reload, and the link copied dr
   await waitFor(page, () => /copied/.test(document.getElementById('message').textContent));
   const link = await page.evaluate(() => navigator.clipboard.readText());
   assert.equal(link, address.href);
-  const again = await openPage(browser, link);
+  const again = await openPage(served.browser, link);
   assertSamePicture(readPng(await webSnapshot(again)), first, 'the figure the link draws');
   await closePage(again);
 
