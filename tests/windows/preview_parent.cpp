@@ -1,6 +1,7 @@
 // A window for the screen saver's preview, as the Screen Saver settings give one: prints
-// its handle, then, once a child window has come into it, the child's class and size; runs
-// until it is closed. Usage: preview_parent.exe
+// its handle, then, once a child window has come into it and shown itself (or five seconds
+// after it came, if it never does), the child's class, size and visibility; runs until it
+// is closed. Usage: preview_parent.exe
 #include <windows.h>
 
 #include <cstdio>
@@ -8,17 +9,24 @@
 namespace {
 
 constexpr UINT_PTR lookTimer = 1;
+constexpr int looksBeforeHidden = 50;  // at 100 ms a look
+
+int looksAtTheChild = 0;
 
 LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM w, LPARAM l) {
     switch (message) {
         case WM_TIMER:
             if (HWND child = FindWindowExW(window, nullptr, nullptr, nullptr)) {
+                // The child is made first and shown after: a look between the two is early.
+                const bool visible = IsWindowVisible(child) != FALSE;
+                if (!visible && ++looksAtTheChild < looksBeforeHidden)
+                    return 0;
                 wchar_t name[64] = L"";
                 GetClassNameW(child, name, 64);
                 RECT r{};
                 GetClientRect(child, &r);
                 std::printf("child %ls %ldx%ld %s\n", name, r.right, r.bottom,
-                            IsWindowVisible(child) ? "visible" : "hidden");
+                            visible ? "visible" : "hidden");
                 std::fflush(stdout);
                 KillTimer(window, lookTimer);
             }
