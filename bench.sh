@@ -2,9 +2,21 @@
 # Builds Quelix and runs its benchmarks, then prints one table: the machine, and each
 # figure beside its references from the same run, with its target met or not.
 # Each measurement is a function below that adds its rows with `row`; a new measurement is
-# one more function, named in `measurements` at the end.
+# one more function, named in `measurements`. Named on the command line, only those run:
+# ./bench.sh saver terminal
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
+measurements=(drawing headlessMemory recorder runWindows windowRows silence page terminal saver
+              wineSaver soundServer)
+if [ $# -gt 0 ]; then
+    for measurement in "$@"; do
+        [[ " ${measurements[*]} " == *" $measurement "* ]] || {
+            echo "bench.sh: there is no measurement \"$measurement\"; choose from: ${measurements[*]}" >&2
+            exit 2
+        }
+    done
+    measurements=("$@")
+fi
 QUELIX_TESTS=1 source "$root/scripts/setup.sh"  # the benchmarks and Xvfb too
 details="$root/build/bench_details.txt"
 : >"$details"
@@ -336,8 +348,6 @@ soundServer() {
     done <<<"$figures"
 }
 
-measurements=(drawing headlessMemory recorder runWindows windowRows silence page terminal saver
-              wineSaver soundServer)
 for measurement in "${measurements[@]}"; do
     "$measurement"
 done
