@@ -73,9 +73,10 @@ TEST_F(Binary, TheErrorReportSoundsTwoTicksAt2000HzBeforeItsBell) {
                            " --headless /L40000 </dev/null >/dev/null");
     EXPECT_EQ(r.status, 2);
     const Sound sound = measure(played(path("report.raw")));
-    // The device plays in real time: a late callback under load may shift a boundary by a
-    // few milliseconds (the synthesis itself is exact to a sample, tested offline).
-    EXPECT_NEAR(sound.seconds, 2 * tick, 0.006);
+    // The device plays in real time: a late callback under load may shift a boundary by
+    // some milliseconds (the synthesis itself is exact to a sample, tested offline). Within
+    // 20 ms, one tick (55 ms) or three (165 ms) still fail.
+    EXPECT_NEAR(sound.seconds, 2 * tick, 0.02);
     EXPECT_NEAR(sound.hertz, 2000, 10);
     EXPECT_NEAR(20 * std::log10(sound.peak), -12, 1.5) << "a moderate level";
 }

@@ -132,6 +132,25 @@ shot() {
 differing() {
     compare -metric AE "$work/$1.png" "$work/$2.png" null: 2>&1 || true
 }
+# Runs the command until it succeeds, for up to ten seconds: what a key or a start brings
+# shows once the program has handled it, which a loaded machine delays.
+eventually() {
+    for _ in $(seq 200); do
+        "$@" && return 0
+        sleep 0.05
+    done
+    return 1
+}
+# The window's picture no longer changes: two shots a quarter of a second apart agree.
+frozen() {
+    shot "$1"
+    sleep 0.25
+    shot "$1-again"
+    [ "$(differing "$1" "$1-again")" = 0 ]
+}
+geometry_is() {
+    [ "$(xdotool getwindowgeometry "$window" | grep Geometry)" = "  Geometry: $1" ]
+}
 # Waits for the program to end with the status (0 unless given).
 expect_end() {
     local what=$1 expected_status=${2:-0} status=0
@@ -157,12 +176,10 @@ expect_linux_frame() {
 # Linux program's frame; closing the window ends the run with status 0.
 for scale in 1 2; do
     start "$exe" --scale "$scale" --seed 7 --snapshot "$(winpath "$work/snapshot.png")" /L9 /M
-    [ "$(xdotool getwindowgeometry "$window" | grep Geometry)" = \
-        "  Geometry: $((640 * scale))x$((480 * scale))" ] || fail "the window is not at scale $scale"
+    geometry_is "$((640 * scale))x$((480 * scale))" || fail "the window is not at scale $scale"
     sleep 1
     xdotool key --window "$window" space 2>/dev/null
-    sleep 0.5
-    shot window
+    eventually frozen window || fail "space did not freeze the picture at scale $scale"
     "$close_window" "$window"
     expect_end "closing the window"
     convert "$work/snapshot.png" -scale "$((100 * scale))%" PNG24:"$work/scaled.png"
@@ -173,16 +190,16 @@ done
 
 # Keys: a key ends the animation and the information screen shows in the window, Alt+Enter
 # fills the screen and is no key for the program, one more key ends the run.
+info_shown() {
+    shot info
+    [ "$(convert "$work/info.png" -unique-colors -format '%w' info:)" -gt 2 ]
+}
 start "$exe" --scale 1 --seed 3 /L5
 sleep 0.5
 xdotool key --window "$window" Escape 2>/dev/null
-sleep 0.5
-shot info
-[ "$(convert "$work/info.png" -unique-colors -format '%w' info:)" -gt 2 ] ||
-    fail "the information screen is not shown in its colours"
+eventually info_shown || fail "the information screen is not shown in its colours"
 xdotool key --window "$window" alt+Return 2>/dev/null
-sleep 0.5
-[ "$(xdotool getwindowgeometry "$window" | grep Geometry)" = "  Geometry: 1600x1200" ] ||
+eventually geometry_is 1600x1200 ||
     fail "Alt+Enter did not fill the screen: $(xdotool getwindowgeometry "$window")"
 kill -0 "$app" 2>/dev/null || fail "Alt+Enter was a key for the program"
 xdotool key --window "$window" x 2>/dev/null
@@ -204,15 +221,19 @@ store() {
 colours_in() {
     convert "$work/$1.png" -unique-colors -depth 8 txt:- | awk 'NR > 1 { printf "%s ", $3 }'
 }
+drawn_in_one_colour() {
+    shot one
+    [ "$(colours_in one)" = "#000000 #FF5555 " ]
+}
+drawn_in_many_colours() {
+    shot each
+    [ "$(colours_in each | wc -w)" -gt 4 ]
+}
 xdotool mousemove 800 600
 store Lines=3 ColorPerLine=0 Color=12
 start "$scr" /s
-[ "$(xdotool getwindowgeometry "$window" | grep Geometry)" = "  Geometry: 1600x1200" ] ||
-    fail "/s does not cover the screen: $(xdotool getwindowgeometry "$window")"
-sleep 1
-shot one
-[ "$(colours_in one)" = "#000000 #FF5555 " ] ||
-    fail "one colour (12) drew in: $(colours_in one)"
+geometry_is 1600x1200 || fail "/s does not cover the screen: $(xdotool getwindowgeometry "$window")"
+eventually drawn_in_one_colour || fail "one colour (12) drew in: $(colours_in one)"
 xdotool mousemove 802 601
 sleep 0.5
 kill -0 "$app" 2>/dev/null || fail "a mouse move of two pixels ended the saver"
@@ -221,9 +242,7 @@ expect_end "a mouse move"
 
 store Lines=16 ColorPerLine=1
 start "$scr" -S
-sleep 1
-shot each
-[ "$(colours_in each | wc -w)" -gt 4 ] || fail "a colour per line drew in: $(colours_in each)"
+eventually drawn_in_many_colours || fail "a colour per line drew in: $(colours_in each)"
 xdotool key --window "$window" a 2>/dev/null
 expect_end "a key"
 start "$scr" /S
