@@ -45,6 +45,19 @@ run() {
     exec "${as_user[@]}" env -i HOME="$work/home" XDG_RUNTIME_DIR="$work/run" PATH=/usr/bin:/bin \
         "$@"
 }
+# The servers run as a desktop runs them, their audio threads at a real-time priority (rtkit
+# or Debian's limits for PipeWire's users grant it): without it, the other programs of a
+# loaded machine keep a server from its deadlines, heard as gaps and late tones. Run as
+# root, the servers' user is given the capability to raise it.
+serve() {
+    [ ${#as_user[@]} = 0 ] || as_user+=(--inh-caps=+sys_nice --ambient-caps=+sys_nice)
+    run "$@"
+}
+# The recorders take each piece as it comes, at a real-time priority where it may be had (as
+# root): a reader that a loaded machine keeps waiting loses samples or times them late.
+promptly() {
+    chrt -f -p 10 "$BASHPID" 2>/dev/null || true
+}
 fresh() {
     rm -rf "$work/home" "$work/run"
     mkdir -m 700 "$work/home" "$work/run"
@@ -56,7 +69,8 @@ command=(--headless --seed 4 --frames 3000 --speed max /L32 /N1000)
 diskRun() {
     rm -f "$work/disk.pipe"
     mkfifo "$work/disk.pipe"
-    python3 "$here/record.py" "$work/disk.raw" "$work/disk.arrivals" 4 <"$work/disk.pipe" &
+    (promptly; exec python3 "$here/record.py" "$work/disk.raw" "$work/disk.arrivals" 4) \
+        <"$work/disk.pipe" &
     SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/disk.pipe" "$quelix" "${command[@]}" \
         </dev/null >/dev/null 2>&1
     wait $!
@@ -69,9 +83,10 @@ recorded() {
     shift
     rm -f "$work/pipe"
     mkfifo "$work/pipe"
-    python3 "$here/record.py" "$work/$name.raw" "$work/$name.arrivals" 2 <"$work/pipe" &
+    (promptly; exec python3 "$here/record.py" "$work/$name.raw" "$work/$name.arrivals" 2) \
+        <"$work/pipe" &
     recorder=$!
-    (run parec -d s.monitor --format=s16le --rate=48000 --channels=1 --latency-msec=20) \
+    (promptly; run parec -d s.monitor --format=s16le --rate=48000 --channels=1 --latency-msec=20) \
         >"$work/pipe" &
     parec=$!
     sleep 0.5
@@ -125,7 +140,7 @@ measure() {
 # A private PulseAudio: a null sink as the default, the native protocol on a socket of the
 # user's own.
 fresh
-(run pulseaudio -n --daemonize=no --exit-idle-time=-1 --log-target=stderr \
+(serve pulseaudio -n --daemonize=no --exit-idle-time=-1 --log-target=stderr \
     --load="module-null-sink sink_name=s" --load=module-native-protocol-unix) \
     2>"$work/pulseaudio.log" &
 servers+=($!)
@@ -164,7 +179,7 @@ wait
 wait
 END
 chmod 755 "$work/pipewire.sh"
-(run dbus-run-session -- "$work/pipewire.sh") >"$work/pipewire.log" 2>&1 &
+(serve dbus-run-session -- "$work/pipewire.sh") >"$work/pipewire.log" 2>&1 &
 for _ in $(seq 100); do
     [ -s "$work/run/servers.pid" ] && break
     sleep 0.05
