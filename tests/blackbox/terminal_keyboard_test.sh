@@ -115,26 +115,32 @@ waitFor SPACEBAR screen
 keys C-c
 expectEnd 130 "Ctrl+C on the information screen"
 
-# A stop (SIGTSTP: Ctrl+Z is a key while the program reads the terminal) gives the
-# terminal back; fg takes it again and the wait goes on.
-rm -f "$work/before" "$work/after" "$work/status"
+# A stop gives the terminal back; fg takes it again and the wait goes on. SIGTSTP sent to
+# the job, and Ctrl+Z typed while the program reads the terminal raw, which stops the whole
+# job as the terminal's suspend key does (here a script around the program).
 printf '%s\n' "stty -g >'$work/before'; '$binary' '/?'; echo \$? >'$work/status'; stty -g >'$work/after'" \
     >"$work/wait.sh"
-startTerminal "bash --norc --noprofile -i"
-keys "PS1='$ '; bash '$work/wait.sh'" Enter
-waitFor SPACEBAR screen
-kill -TSTP -- "-$(ps -o pgid= "$(pid)" | tr -d ' ')"  # the job, as the terminal's suspend key would
-waitFor Stopped screen
-cursorShown 1 || fail "stopped with the cursor hidden"
-keys "stty -g >'$work/stopped'" Enter
-waitFor "$work/stopped"
-cmp -s "$work/before" "$work/stopped" || fail "stopped with the terminal's settings changed"
-keys "fg" Enter
-cursorShown 0 || fail "fg did not hide the cursor again"
-keys x
-waitFor "$work/after"
-[ "$(cat "$work/status")" = 0 ] || fail "the key after fg did not end the program"
-cmp -s "$work/before" "$work/after" || fail "the terminal settings changed after fg"
+for stop in SIGTSTP Ctrl+Z; do
+    rm -f "$work/before" "$work/after" "$work/status" "$work/stopped"
+    startTerminal "bash --norc --noprofile -i"
+    keys "PS1='$ '; bash '$work/wait.sh'" Enter
+    waitFor SPACEBAR screen
+    case $stop in
+        SIGTSTP) kill -TSTP -- "-$(ps -o pgid= "$(pid)" | tr -d ' ')" ;;
+        Ctrl+Z) keys C-z ;;
+    esac
+    waitFor Stopped screen
+    cursorShown 1 || fail "$stop: stopped with the cursor hidden"
+    keys "stty -g >'$work/stopped'" Enter
+    waitFor "$work/stopped"
+    cmp -s "$work/before" "$work/stopped" || fail "$stop: stopped with the terminal's settings changed"
+    keys "fg" Enter
+    cursorShown 0 || fail "$stop: fg did not hide the cursor again"
+    keys x
+    waitFor "$work/after"
+    [ "$(cat "$work/status")" = 0 ] || fail "$stop: the key after fg did not end the program"
+    cmp -s "$work/before" "$work/after" || fail "$stop: the terminal settings changed after fg"
+done
 
 # An interactive shell for the job control cases: its terminal's settings before, then the
 # command typed at its prompt.

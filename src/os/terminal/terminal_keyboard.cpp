@@ -55,10 +55,15 @@ bool TerminalKeyboard::readKeys() {
         keys_->force();
     bool pushed = false;
     for (std::string key = keys_->nextKey(); !key.empty(); key = keys_->nextKey()) {
-        // Ctrl+C at a terminal means what it means to every terminal program: stop now.
+        // Ctrl+C and Ctrl+Z at a terminal mean what they mean to every terminal program:
+        // stop now, and suspend the job (the whole process group, as the terminal would).
         if (key == "\x03") {
             raise(SIGINT);
             return true;
+        }
+        if (key == "\x1a") {
+            kill(0, SIGTSTP);  // handled before kill returns: here again after fg
+            continue;
         }
         pushKey(key);
         pushed = true;
