@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -66,7 +67,8 @@ Result run(const std::string& arguments) {
 namespace {
 
 // Starts a program with no input; its standard error, and its output too when joined,
-// go to an unnamed file of its own.
+// go to an unnamed file of its own. It gets every signal's default and none blocked,
+// whatever the suite was started with (a runner under nohup ignores SIGHUP).
 Started spawn(std::vector<std::string> arguments, bool outputJoined) {
     std::vector<char*> argv;
     argv.reserve(arguments.size() + 1);
@@ -85,8 +87,17 @@ Started spawn(std::vector<std::string> arguments, bool outputJoined) {
     else
         posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_adddup2(&files, started.errors, 2);
-    if (posix_spawnp(&started.pid, argv[0], &files, nullptr, argv.data(), environ) != 0)
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t signals;
+    sigfillset(&signals);
+    posix_spawnattr_setsigdefault(&attributes, &signals);
+    sigemptyset(&signals);
+    posix_spawnattr_setsigmask(&attributes, &signals);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    if (posix_spawnp(&started.pid, argv[0], &files, &attributes, argv.data(), environ) != 0)
         started.pid = -1;
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&files);
     return started;
 }

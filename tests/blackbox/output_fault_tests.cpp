@@ -334,6 +334,25 @@ TEST_F(Binary, EveryTerminatingSignalFinishesBothOutputs) {
     }
 }
 
+// Signals ignored when the run started stay ignored, as nohup and a shell's background
+// jobs ask: the run goes on through them, not stopped, and ends by one not ignored.
+TEST_F(Binary, SignalsIgnoredAtStartStayIgnored) {
+    const Started run =
+        start({"sh", "-c", "trap '' HUP INT QUIT TSTP USR1; exec \"$0\" \"$@\"", binary,
+               "--headless", "--record", path("r.gif"), "--snapshot", path("s.png"), "/L16", "/M"});
+    ASSERT_GT(run.pid, 0);
+    ASSERT_TRUE(waitForUnfinished(run.pid, dir_, 50000));
+    for (int signal : {SIGHUP, SIGINT, SIGQUIT, SIGTSTP, SIGUSR1})
+        kill(run.pid, signal);
+    const long long sent = unfinishedOutputSize(run.pid, dir_);
+    EXPECT_TRUE(waitForUnfinished(run.pid, dir_, sent + 50000)) << "the recording stopped growing";
+    kill(run.pid, SIGCONT);  // a stopped run would never see the end asked for next
+    kill(run.pid, SIGTERM);
+    EXPECT_EQ(finish(run), 128 + SIGTERM);
+    EXPECT_EQ(entries(dir_), (std::set<std::string>{"r.gif", "s.png"}));
+    expectRecording(path("r.gif"));
+}
+
 // Opening a FIFO waits for its reader; a signal meanwhile ends the run by that signal,
 // with nothing said.
 TEST_F(Binary, AFifoNobodyReadsEndsByTheSignal) {

@@ -43,6 +43,15 @@ void handle(int signal, void (*handler)(int), int flags = 0) {
     sigaction(signal, &action, nullptr);
 }
 
+// A signal ignored when the program started stays ignored, as nohup and a shell's
+// background jobs ask of it.
+void handleUnlessIgnored(int signal, void (*handler)(int), int flags = 0) {
+    struct sigaction inherited {};
+    if (sigaction(signal, nullptr, &inherited) == 0 && inherited.sa_handler == SIG_IGN)
+        return;
+    handle(signal, handler, flags);
+}
+
 [[noreturn]] void endAtOnce(int status) {
     removeUnfinishedOutput();
     restoreTerminalNow();
@@ -105,13 +114,13 @@ extern "C" void stopWithTerminalBack(int) {
 
 void installSignalHandlers() {
     for (int signal : endingSignals)
-        handle(signal, askForEnd);  // no SA_RESTART: a wait for a key ends to see the request
+        handleUnlessIgnored(signal, askForEnd);  // no SA_RESTART: a wait for a key sees the end
     for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal)
-        handle(signal, askForEnd);
-    handle(SIGQUIT, quitAtOnce);
+        handleUnlessIgnored(signal, askForEnd);
+    handleUnlessIgnored(SIGQUIT, quitAtOnce);
     for (int signal : crashSignals)
         handle(signal, restoreAndDie, SA_RESETHAND);
-    handle(SIGTSTP, stopWithTerminalBack, SA_RESTART);
+    handleUnlessIgnored(SIGTSTP, stopWithTerminalBack, SA_RESTART);
 }
 
 void setTerminateStatus(int status) {
