@@ -15,9 +15,6 @@ class WebAudio {
     // the tones the queue holds (the sounding one first), so the sound comes back at once.
     void setMuted(bool muted, double now, const std::vector<Tone>& queued);
 
-    // The page's sound control: while muted, tones are not heard.
-    void setMuted(bool muted) { muted_ = muted; }
-
     void toneScheduled(const Tone& tone);
     void tonesCut(double at);
 
