@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/display.h"
+
 Audio::Audio(bool muted, bool screensOnTerminal)
     : muted_(muted), screensOnTerminal_(screensOnTerminal) {}
 Audio::~Audio() {
@@ -19,6 +21,10 @@ void Audio::toneScheduled(const Tone& tone) {
         device_ = openMachineAudio(tone, reason);
         if (!device_) {
             unavailable_ = true;
+            // The figure's tones are the ones the switches ask for (/N); a text screen's (the
+            // error report's) is not worth a line of its own.
+            if (!inGraphicsMode())
+                return;
             heldNote_ = "quelix: sound is off (" + reason + "); the tones keep their time\n";
             if (!screensOnTerminal_)
                 sayHeldNote();

@@ -21,9 +21,10 @@ std::unique_ptr<AudioDevice> openMachineAudio(const Tone& first, std::string& re
 
 // The tone schedule heard through the machine's audio device, opened at the first tone.
 // Muted, or without a device, the run is silent with the same timing: the tone queue keeps
-// it, not the device. Without a device, one line says that sound is off: at once, or, when
-// the run's screens are on the terminal, once the run has left it, so that the line never
-// lands inside a screen.
+// it, not the device. Without a device for the figure's tones (those the switches ask for),
+// one line says that sound is off: at once, or, when the run's screens are on the terminal,
+// once the run has left it, so that the line never lands inside a screen. A text screen's
+// tone (the error report's) says nothing of it.
 class Audio {
   public:
     Audio(bool muted, bool screensOnTerminal);

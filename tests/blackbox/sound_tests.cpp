@@ -90,25 +90,32 @@ TEST_F(Binary, BounceTonesSoundAtTheirPitch) {
     EXPECT_NEAR(sound.hertz, 1000, 5);
 }
 
-// Muted, or with no device to be had, nothing is played but the tones keep their time.
+// Muted, or with no device to be had, nothing is played but the tones keep their time. Only
+// the figure's tones, which the switches ask for (/N), are worth a line that sound is off:
+// the error report's tone is not.
 TEST_F(Binary, MutedOrWithoutADeviceTheTonesKeepTheirTime) {
+    const std::string bounces = " --seed 4 --frames 1000 /L32 /N1000";
     const struct {
         const char* what;
         std::string environment;
-        std::string option;
+        std::string arguments;
+        int status;
+        double seconds;  // at least, for the tones' time
         bool saysSoundIsOff;
     } cases[] = {
-        {"muted", diskAudio(path("muted.raw")), "--mute", false},
-        {"no device", "SDL_AUDIODRIVER=none-such ", "", true},
+        {"muted report", diskAudio(path("muted.raw")), "--mute /L40000", 2, 2 * tick, false},
+        {"report, no device", "SDL_AUDIODRIVER=none-such ", "/L40000", 2, 2 * tick, false},
+        {"muted bounces", diskAudio(path("muted.raw")), "--mute" + bounces, 0, 3 * tick, false},
+        {"bounces, no device", "SDL_AUDIODRIVER=none-such ", bounces, 0, 3 * tick, true},
     };
     for (const auto& c : cases) {
         const auto start = std::chrono::steady_clock::now();
         const Result r = shell("{ " + c.environment + "timeout 60 " + binary + " --headless " +
-                               c.option + " /L40000 </dev/null >/dev/null; }");
+                               c.arguments + " </dev/null >/dev/null; }");
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        EXPECT_EQ(r.status, 2) << c.what;
-        EXPECT_GE(seconds, 2 * tick) << c.what << ": the bell waited for the tone";
+        EXPECT_EQ(r.status, c.status) << c.what;
+        EXPECT_GE(seconds, c.seconds) << c.what << ": the run waited for the tones";
         EXPECT_EQ(r.out.find("quelix: sound is off") == 0, c.saysSoundIsOff) << c.what << r.out;
         EXPECT_EQ(measure(played(path("muted.raw"))).seconds, 0) << c.what;
     }
@@ -127,17 +134,17 @@ TEST_F(Binary, WithNoSoundCardTheOnlyWordIsThatSoundIsOff) {
     // No driver chosen, and no server to be found.
     const std::string machine =
         "env -u SDL_AUDIODRIVER -u PULSE_SERVER -u PIPEWIRE_REMOTE HOME=" + path("home") +
-        " XDG_RUNTIME_DIR=" + path("runtime") + " timeout 60 " + binary + " --headless /L40000";
-    const Result r = shell("{ " + machine + " </dev/null 2>&1 >/dev/null; }");
+        " XDG_RUNTIME_DIR=" + path("runtime") + " timeout 60 " + binary + " --headless ";
+    const Result r =
+        shell("{ " + machine + "--frames 1000 /L32 /N1000 </dev/null 2>&1 >/dev/null; }");
     EXPECT_EQ(r.out.rfind("quelix: sound is off (", 0), 0U) << r.out;
     EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
 
-    // On a terminal, the line waits until the error report has been shown whole.
-    const Result onTerminal = shell("script -qec '" + machine + "' /dev/null </dev/null");
-    const std::size_t report = onTerminal.out.find("for help on valid command line switches");
-    const std::size_t note = onTerminal.out.find("quelix: sound is off");
-    ASSERT_NE(report, std::string::npos) << onTerminal.out;
-    EXPECT_GT(note, report) << onTerminal.out;
+    // On a terminal, the error report's screen is all there is: its tone says nothing.
+    const Result onTerminal = shell("script -qec '" + machine + "/L40000' /dev/null </dev/null");
+    ASSERT_NE(onTerminal.out.find("for help on valid command line switches"), std::string::npos)
+        << onTerminal.out;
+    EXPECT_EQ(onTerminal.out.find("sound is off"), std::string::npos) << onTerminal.out;
 }
 
 // SDL and its libraries are loaded for a sound or a window only: a silent headless run
