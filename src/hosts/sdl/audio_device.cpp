@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <span>
 #include <thread>
 
@@ -25,6 +26,9 @@ constexpr double leadSeconds = 0.03;
 // How long a closing device waits at most for the schedule to have been played out, beyond
 // what the device's latency is known to be.
 constexpr double closeMarginSeconds = 0.25;
+// The most a close takes in all. SDL's close waits for its audio thread, which a sound
+// server that has stalled holds for half a minute and more.
+constexpr double closeBoundSeconds = 0.9;
 
 double steadySeconds() {
     using namespace std::chrono;
@@ -32,34 +36,55 @@ double steadySeconds() {
 }
 
 // What the audio thread owns: the synthesis and the events handed to it. Made before the
-// device opens and freed after it closes, so the callback never allocates or waits.
+// device opens and freed only once its close has returned, so the callback never
+// allocates, waits or finds it gone.
+struct Playback {
+    static void fill(void* data, Uint8* stream, int bytes);
+
+    int sampleRate = 0;
+    std::unique_ptr<ToneSynth> synth;
+    // The first samples lead into the first tone's start: the device opens for it, so it
+    // is heard whole, and everything after it as much later.
+    std::unique_ptr<DeviceTimeline> timeline;
+    ToneHandoff handoff;
+    // What the callback has played up to, in the schedule's seconds, and the latency from
+    // there to the device; read when closing.
+    std::atomic<double> playedUntil{0};
+    std::atomic<double> latencySeconds{0};
+};
+
+void Playback::fill(void* data, Uint8* stream, int bytes) {
+    auto& playback = *static_cast<Playback*>(data);
+    const std::span<float> samples(reinterpret_cast<float*>(stream),
+                                   static_cast<std::size_t>(bytes) / sizeof(float));
+    // SDL does not say what the device holds ahead of the block: the timeline learns it.
+    const int frames = static_cast<int>(samples.size());
+    const double start = playback.timeline->blockStart({steadySeconds(), 0, frames},
+                                                       playback.synth->soundingUntil());
+    playback.handoff.deliverTo(*playback.synth);
+    playback.synth->render(samples, start);
+    playback.playedUntil.store(start + static_cast<double>(frames) / playback.sampleRate,
+                               std::memory_order_release);
+    playback.latencySeconds.store(playback.timeline->latencySeconds(), std::memory_order_release);
+}
+
 class SdlAudioDevice : public AudioDevice {
   public:
     // Opens the device; false, with SDL's reason, when there is none.
     bool open(const Tone& first, std::string& reason);
     ~SdlAudioDevice() override { close(); }
 
-    void toneScheduled(const Tone& tone) override { handoff_.toneScheduled(tone); }
-    void tonesCut(double at) override { handoff_.tonesCut(at); }
+    void toneScheduled(const Tone& tone) override { playback_->handoff.toneScheduled(tone); }
+    void tonesCut(double at) override { playback_->handoff.tonesCut(at); }
     void close() override;
 
   private:
-    static void fill(void* data, Uint8* stream, int bytes);
-
-    void waitUntilPlayed(double until) const;
+    void waitUntilPlayed(double until, double deadline) const;
+    bool closeDevice(double deadline);
 
     SDL_AudioDeviceID id_ = 0;
-    int sampleRate_ = 0;
     double blockSeconds_ = 0;
-    std::unique_ptr<ToneSynth> synth_;
-    // The first samples lead into the first tone's start: the device opens for it, so it
-    // is heard whole, and everything after it as much later.
-    std::unique_ptr<DeviceTimeline> timeline_;
-    ToneHandoff handoff_;
-    // What the callback has played up to, in the schedule's seconds, and the latency from
-    // there to the device; read when closing.
-    std::atomic<double> playedUntil_{0};
-    std::atomic<double> latencySeconds_{0};
+    std::shared_ptr<Playback> playback_ = std::make_shared<Playback>();
 };
 
 bool SdlAudioDevice::open(const Tone& first, std::string& reason) {
@@ -69,8 +94,8 @@ bool SdlAudioDevice::open(const Tone& first, std::string& reason) {
     wanted.format = AUDIO_F32SYS;
     wanted.channels = 1;
     wanted.samples = blockFrames;
-    wanted.callback = fill;
-    wanted.userdata = this;
+    wanted.callback = Playback::fill;
+    wanted.userdata = playback_.get();
     SDL_AudioSpec obtained{};
     quietenAlsa();  // its reason comes in the program's own line
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
@@ -80,48 +105,54 @@ bool SdlAudioDevice::open(const Tone& first, std::string& reason) {
         reason = printable(SDL_GetError());
         return false;
     }
-    sampleRate_ = obtained.freq;
+    // Opened paused: nothing is called back until the playback is whole.
     blockSeconds_ = static_cast<double>(obtained.samples) / obtained.freq;
-    playedUntil_ = first.start;
-    synth_ = std::make_unique<ToneSynth>(obtained.freq);
-    timeline_ = std::make_unique<DeviceTimeline>(obtained.freq, first.start - leadSeconds);
+    playback_->sampleRate = obtained.freq;
+    playback_->playedUntil = first.start;
+    playback_->synth = std::make_unique<ToneSynth>(obtained.freq);
+    playback_->timeline =
+        std::make_unique<DeviceTimeline>(obtained.freq, first.start - leadSeconds);
     SDL_PauseAudioDevice(id_, 0);
     return true;
 }
 
-void SdlAudioDevice::fill(void* data, Uint8* stream, int bytes) {
-    auto& device = *static_cast<SdlAudioDevice*>(data);
-    const std::span<float> samples(reinterpret_cast<float*>(stream),
-                                   static_cast<std::size_t>(bytes) / sizeof(float));
-    // SDL does not say what the device holds ahead of the block: the timeline learns it.
-    const int frames = static_cast<int>(samples.size());
-    const double start =
-        device.timeline_->blockStart({steadySeconds(), 0, frames}, device.synth_->soundingUntil());
-    device.handoff_.deliverTo(*device.synth_);
-    device.synth_->render(samples, start);
-    device.playedUntil_.store(start + static_cast<double>(frames) / device.sampleRate_,
-                              std::memory_order_release);
-    device.latencySeconds_.store(device.timeline_->latencySeconds(), std::memory_order_release);
-}
-
 // Waits until the callback has worked out the schedule through `until` and the device has
-// had the time to play it; not forever if the device has stopped asking.
-void SdlAudioDevice::waitUntilPlayed(double until) const {
-    const double deadline =
-        steadySeconds() + latencySeconds_.load(std::memory_order_acquire) + closeMarginSeconds;
-    while (playedUntil_.load(std::memory_order_acquire) < until && steadySeconds() < deadline)
+// had the time to play it; not past the deadline if the device has stopped asking.
+void SdlAudioDevice::waitUntilPlayed(double until, double deadline) const {
+    const double played = std::min(
+        deadline, steadySeconds() + playback_->latencySeconds.load(std::memory_order_acquire) +
+                      closeMarginSeconds);
+    while (playback_->playedUntil.load(std::memory_order_acquire) < until &&
+           steadySeconds() < played)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     // The block last worked out is still in the device.
-    std::this_thread::sleep_for(std::chrono::duration<double>(blockSeconds_ + 0.002));
+    const double heard = std::min(blockSeconds_ + 0.002, deadline - steadySeconds());
+    if (heard > 0)
+        std::this_thread::sleep_for(std::chrono::duration<double>(heard));
+}
+
+// SDL's close goes on in a thread of its own, which keeps the playback until it returns;
+// true when it did by the deadline. Otherwise the device is left to the process's exit.
+bool SdlAudioDevice::closeDevice(double deadline) {
+    auto closed = std::make_shared<std::promise<void>>();
+    std::future<void> done = closed->get_future();
+    std::thread([id = id_, playback = playback_, closed] {
+        SDL_CloseAudioDevice(id);
+        closed->set_value();
+    }).detach();
+    const auto left = std::chrono::duration<double>(deadline - steadySeconds());
+    return done.wait_for(left) == std::future_status::ready;
 }
 
 void SdlAudioDevice::close() {
     if (id_ == 0)
         return;
+    const double deadline = steadySeconds() + closeBoundSeconds;
     // What was scheduled before now is heard, a cut's ramp with it.
-    waitUntilPlayed(steadySeconds() + ToneSynth::rampSeconds);
-    SDL_CloseAudioDevice(id_);
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    waitUntilPlayed(steadySeconds() + ToneSynth::rampSeconds, deadline);
+    // Left open, the audio stays: closing it would wait as the close does.
+    if (closeDevice(deadline))
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
     id_ = 0;
 }
 

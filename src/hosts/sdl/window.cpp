@@ -253,10 +253,11 @@ bool WindowHost::awaitKey() {
 
 void WindowHost::programEnding(int /*status*/) {
     parts_.programEnding();
-    // SDL's closing would wait forever for a reply on a connection that is gone.
+    // SDL's closing would wait forever for a reply on a connection that is gone. Only the
+    // video: the audio has closed itself, within its bound, or been left to the exit.
     if (!x11ConnectionLost()) {
         closingX11Window();
-        SDL_Quit();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
     if (const auto loss = x11LossReport())
         std::fprintf(stderr, "quelix: %s\n", loss->c_str());
