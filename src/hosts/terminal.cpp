@@ -107,7 +107,8 @@ void TerminalHost::presentIfDue(double now) {
         shownVersion_ = displayVersion() - 1;
         nextPicture_ = 0;
     }
-    if (now < nextPicture_ || displayVersion() == shownVersion_)
+    // A background job's picture would land over the shell's: it waits for the foreground.
+    if (now < nextPicture_ || displayVersion() == shownVersion_ || !streamShown(STDOUT_FILENO))
         return;
     shownVersion_ = displayVersion();
     paintGraphics(image_);

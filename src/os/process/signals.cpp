@@ -93,19 +93,22 @@ extern "C" void restoreAndDie(int signal) {
 
 extern "C" void stopWithTerminalBack(int) {
     // The shell may already have taken the terminal back (the stop reaches the whole job
-    // at once); with SIGTTOU held off, the settings can still be put back from behind.
-    sigset_t ttou;
-    sigemptyset(&ttou);
-    sigaddset(&ttou, SIGTTOU);
-    sigprocmask(SIG_BLOCK, &ttou, nullptr);
+    // at once); SIGTTOU ignored, the settings can still be put back from behind.
     restoreTerminalNow();
-    sigprocmask(SIG_UNBLOCK, &ttou, nullptr);
     handle(SIGTSTP, SIG_DFL);
     sigset_t stop;
     sigemptyset(&stop);
     sigaddset(&stop, SIGTSTP);
     sigprocmask(SIG_UNBLOCK, &stop, nullptr);  // blocked while its handler runs
     raise(SIGTSTP);                            // stops here until SIGCONT
+    // Continued as a background job (bg), a run that holds the terminal would take it from
+    // the shell: it stops again until it is brought back (fg). Where no stop is taken (no
+    // shell is left to continue it) it looks again every tenth of a second.
+    while (terminalHeldElsewhere()) {
+        raise(SIGTSTP);
+        const timespec tenth{0, 100'000'000};
+        nanosleep(&tenth, nullptr);
+    }
     handle(SIGTSTP, stopWithTerminalBack, SA_RESTART);
     resumeTerminalNow();
 }
@@ -121,6 +124,9 @@ void installSignalHandlers() {
     for (int signal : crashSignals)
         handle(signal, restoreAndDie, SA_RESETHAND);
     handleUnlessIgnored(SIGTSTP, stopWithTerminalBack, SA_RESTART);
+    // A background job is never stopped for writing (`stty tostop`): what it draws waits for
+    // the foreground (streamShown), and a line that says what failed is not held back.
+    handle(SIGTTOU, SIG_IGN);
 }
 
 void setTerminateStatus(int status) {

@@ -7,7 +7,9 @@
 // second, or while the outputs are being finished, is the same request; after that, a
 // second SIGINT, another such signal, or SIGQUIT ends at once with its status after
 // restoring the terminal. A crash restores the terminal and dies by its signal. Ctrl+Z
-// gives the terminal back before the stop and takes it again after. A broken pipe stays
+// gives the terminal back before the stop and takes it again after (continued in the
+// background, a run that holds the terminal stops again until it is in the foreground).
+// Writing from the background never stops the run (SIGTTOU is ignored). A broken pipe stays
 // with the standard streams.
 void installSignalHandlers();
 

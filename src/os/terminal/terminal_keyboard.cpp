@@ -3,9 +3,11 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
 #include <csignal>
 
+#include "os/process/standard_streams.h"
 #include "os/terminal/terminal_state.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
@@ -42,8 +44,15 @@ void TerminalKeyboard::stop() {
 }
 
 bool TerminalKeyboard::readKeys() {
+    // Looked at first: a terminal that has gone reads as one where nothing was typed.
+    pollfd input{fd_, POLLIN, 0};
+    const bool ready = ::poll(&input, 1, 0) > 0;
+    if (ready && (input.revents & (POLLHUP | POLLERR)) != 0)
+        hangUp();
     char bytes[64];
-    const ssize_t length = read(fd_, bytes, sizeof bytes);
+    const ssize_t length = ready ? read(fd_, bytes, sizeof bytes) : 0;
+    if (length < 0 && terminalGone(fd_, errno))
+        hangUp();
     const double now = wallClock().now();
     if (length > 0) {
         const bool wasWaiting = keys_->waiting();
@@ -96,7 +105,9 @@ bool TerminalKeyboard::awaitKey() {
         pollfd input{fd_, POLLIN, 0};
         if (::poll(&input, 1, timeout) < 0)
             return true;  // a signal: the caller sees to it (an end, a resize) and waits again
-        if ((input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0)
-            return false;  // the terminal has gone: no keys will come
+        if ((input.revents & (POLLHUP | POLLERR)) != 0)
+            hangUp();  // the terminal has gone: the run ends
+        if ((input.revents & POLLNVAL) != 0)
+            return false;  // no keys will come
     }
 }

@@ -85,3 +85,14 @@ void resumeTerminalNow() {
     if (outputTerminal != 0 && cursorHidden != 0)
         writeOut(hide, sizeof hide - 1);
 }
+
+bool terminalHeldElsewhere() {
+    int fd = -1;
+    if (keyboardFd >= 0 && rawInUse != 0) {
+        fd = keyboardFd;
+    } else if (outputTerminal != 0 && alternateScreen != 0) {
+        fd = STDOUT_FILENO;
+    }
+    const pid_t foreground = fd >= 0 ? tcgetpgrp(fd) : -1;
+    return foreground != -1 && foreground != getpgrp();
+}

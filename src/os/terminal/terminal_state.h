@@ -15,3 +15,6 @@ void noteAlternateScreen(bool shown);  // the picture's own screen, left on ever
 // the cursor shown.
 void restoreTerminalNow();
 void resumeTerminalNow();  // the run's settings and cursor again
+// Whether the run holds the terminal (its keys raw, or its own screen shown) and another
+// job has the terminal's foreground.
+bool terminalHeldElsewhere();

@@ -130,9 +130,25 @@ TEST(TerminalKind, ColoursFromTermAndColorterm) {
 }
 
 TEST(StatusLine, SaysFramesRateAndTimeLeft) {
-    EXPECT_EQ(statusText(1200, 3000, 0.5), "frame 1200 of 3000, 2400 frames/s, 0.8 s left");
-    EXPECT_EQ(statusText(3000, 3000, 1.0), "frame 3000 of 3000, 3000 frames/s, 0.0 s left");
-    EXPECT_EQ(statusText(0, 3000, 0), "frame 0 of 3000");
+    const struct {
+        std::uint64_t frames, frameLimit;
+        double seconds;
+        const char* text;
+    } cases[] = {
+        {1200, 3000, 0.5, "frame 1200 of 3000, 2400 frames/s, 0.8 s left"},
+        {3000, 3000, 1.0, "frame 3000 of 3000, 3000 frames/s, 0.0 s left"},
+        {0, 3000, 0, "frame 0 of 3000"},
+        // Frames seconds apart: no frame yet, then one every 5 s and every 40 s.
+        {0, 20, 7.0, "frame 0 of 20"},
+        {2, 20, 10.0, "frame 2 of 20, 0.20 frames/s, 1 min 30 s left"},
+        {3, 100, 120.0, "frame 3 of 100, 0.03 frames/s, 1 h 5 min left"},
+        {7, 10, 2.0, "frame 7 of 10, 3.5 frames/s, 0.9 s left"},
+        {1, 1'000'000'000, 1.0, "frame 1 of 1000000000, 1.0 frames/s, 277777 h 47 min left"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(statusText(c.frames, c.frameLimit, c.seconds), c.text)
+            << c.frames << " of " << c.frameLimit << " in " << c.seconds << " s";
+    }
 }
 
 }  // namespace
