@@ -26,8 +26,11 @@ constexpr double leadSeconds = 0.03;
 // How long a closing device waits at most for the schedule to have been played out, beyond
 // what the device's latency is known to be.
 constexpr double closeMarginSeconds = 0.25;
-// The most a close takes in all. SDL's close waits for its audio thread, which a sound
-// server that has stalled holds for half a minute and more.
+// A device that has not asked for samples for this long (some seven blocks) has stalled:
+// the end no longer waits for it to play.
+constexpr double stalledSeconds = 0.3;
+// The most SDL's close is waited for. It waits for its audio thread, which a sound server
+// that has stalled holds for half a minute and more.
 constexpr double closeBoundSeconds = 0.9;
 
 double steadySeconds() {
@@ -47,10 +50,11 @@ struct Playback {
     // is heard whole, and everything after it as much later.
     std::unique_ptr<DeviceTimeline> timeline;
     ToneHandoff handoff;
-    // What the callback has played up to, in the schedule's seconds, and the latency from
-    // there to the device; read when closing.
+    // What the callback has played up to, in the schedule's seconds, the latency from
+    // there to the device, and when it was last called; read when closing.
     std::atomic<double> playedUntil{0};
     std::atomic<double> latencySeconds{0};
+    std::atomic<double> calledAt{0};
 };
 
 void Playback::fill(void* data, Uint8* stream, int bytes) {
@@ -66,6 +70,7 @@ void Playback::fill(void* data, Uint8* stream, int bytes) {
     playback.playedUntil.store(start + static_cast<double>(frames) / playback.sampleRate,
                                std::memory_order_release);
     playback.latencySeconds.store(playback.timeline->latencySeconds(), std::memory_order_release);
+    playback.calledAt.store(steadySeconds(), std::memory_order_release);
 }
 
 class SdlAudioDevice : public AudioDevice {
@@ -79,8 +84,8 @@ class SdlAudioDevice : public AudioDevice {
     void close() override;
 
   private:
-    void waitUntilPlayed(double until, double deadline) const;
-    bool closeDevice(double deadline);
+    void waitUntilPlayed(double until) const;
+    bool closeDevice();
 
     SDL_AudioDeviceID id_ = 0;
     double blockSeconds_ = 0;
@@ -109,6 +114,7 @@ bool SdlAudioDevice::open(const Tone& first, std::string& reason) {
     blockSeconds_ = static_cast<double>(obtained.samples) / obtained.freq;
     playback_->sampleRate = obtained.freq;
     playback_->playedUntil = first.start;
+    playback_->calledAt = steadySeconds();
     playback_->synth = std::make_unique<ToneSynth>(obtained.freq);
     playback_->timeline =
         std::make_unique<DeviceTimeline>(obtained.freq, first.start - leadSeconds);
@@ -117,41 +123,44 @@ bool SdlAudioDevice::open(const Tone& first, std::string& reason) {
 }
 
 // Waits until the callback has worked out the schedule through `until` and the device has
-// had the time to play it; not past the deadline if the device has stopped asking.
-void SdlAudioDevice::waitUntilPlayed(double until, double deadline) const {
-    const double played = std::min(
-        deadline, steadySeconds() + playback_->latencySeconds.load(std::memory_order_acquire) +
-                      closeMarginSeconds);
+// had the time to play it; not forever if the device has stopped asking, and no longer once
+// it has not asked for a while (its sound server has stalled).
+void SdlAudioDevice::waitUntilPlayed(double until) const {
+    const double deadline = steadySeconds() +
+                            playback_->latencySeconds.load(std::memory_order_acquire) +
+                            closeMarginSeconds;
+    const auto asking = [&] {
+        return steadySeconds() - playback_->calledAt.load(std::memory_order_acquire) <
+               stalledSeconds;
+    };
     while (playback_->playedUntil.load(std::memory_order_acquire) < until &&
-           steadySeconds() < played)
+           steadySeconds() < deadline && asking())
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     // The block last worked out is still in the device.
-    const double heard = std::min(blockSeconds_ + 0.002, deadline - steadySeconds());
-    if (heard > 0)
-        std::this_thread::sleep_for(std::chrono::duration<double>(heard));
+    if (asking())
+        std::this_thread::sleep_for(std::chrono::duration<double>(blockSeconds_ + 0.002));
 }
 
 // SDL's close goes on in a thread of its own, which keeps the playback until it returns;
-// true when it did by the deadline. Otherwise the device is left to the process's exit.
-bool SdlAudioDevice::closeDevice(double deadline) {
+// true when it did within its bound. Otherwise the device is left to the process's exit.
+bool SdlAudioDevice::closeDevice() {
     auto closed = std::make_shared<std::promise<void>>();
     std::future<void> done = closed->get_future();
     std::thread([id = id_, playback = playback_, closed] {
         SDL_CloseAudioDevice(id);
         closed->set_value();
     }).detach();
-    const auto left = std::chrono::duration<double>(deadline - steadySeconds());
-    return done.wait_for(left) == std::future_status::ready;
+    return done.wait_for(std::chrono::duration<double>(closeBoundSeconds)) ==
+           std::future_status::ready;
 }
 
 void SdlAudioDevice::close() {
     if (id_ == 0)
         return;
-    const double deadline = steadySeconds() + closeBoundSeconds;
     // What was scheduled before now is heard, a cut's ramp with it.
-    waitUntilPlayed(steadySeconds() + ToneSynth::rampSeconds, deadline);
+    waitUntilPlayed(steadySeconds() + ToneSynth::rampSeconds);
     // Left open, the audio stays: closing it would wait as the close does.
-    if (closeDevice(deadline))
+    if (closeDevice())
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     id_ = 0;
 }
