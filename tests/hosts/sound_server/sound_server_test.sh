@@ -154,6 +154,38 @@ ready() {
 ready || { echo "FAIL: PulseAudio did not start"; cat "$work/pulseaudio.log"; exit 1; }
 (run pactl set-default-sink s)
 measure PulseAudio
+
+# A server that stalls (stopped here by a signal) holds no run's end: SIGTERM ends a run
+# that plays, its outputs whole, within 2 s, where SDL's close would wait for the server
+# half a minute and more. The outputs go where the run's user may write.
+stalled() {
+    local run ended=0 started elapsed
+    local outputs=$work/home
+    (run "$quelix" --headless --seed 4 --snapshot "$outputs/stalled.png" \
+        --record "$outputs/stalled.gif" /L32 /N1000) </dev/null >/dev/null 2>"$work/stalled.err" &
+    run=$!
+    for _ in $(seq 200); do  # playing: its stream is on the sink
+        [ -n "$( (run pactl list short sink-inputs) 2>/dev/null)" ] && break
+        sleep 0.05
+    done
+    kill -STOP "${servers[0]}"
+    started=$(date +%s%N)
+    kill -TERM "$run"
+    for _ in $(seq 200); do
+        kill -0 "$run" 2>/dev/null || break
+        sleep 0.01
+    done
+    elapsed=$((($(date +%s%N) - started) / 1000000))
+    kill -CONT "${servers[0]}"
+    wait "$run" || ended=$?
+    echo "PulseAudio stalled: SIGTERM ended the run in $elapsed ms, status $ended"
+    [ "$elapsed" -lt 2000 ] || { echo "  FAIL: the end waited for the stalled server"; return 1; }
+    [ "$ended" = 143 ] || { echo "  FAIL: status $ended: $(cat "$work/stalled.err")"; return 1; }
+    [ ! -s "$work/stalled.err" ] || { echo "  FAIL: it said $(cat "$work/stalled.err")"; return 1; }
+    [ -s "$outputs/stalled.png" ] && [ -s "$outputs/stalled.gif" ] ||
+        { echo "  FAIL: the outputs were not written"; return 1; }
+}
+[ -n "$figuresOnly" ] || stalled || status=1
 kill "${servers[@]}"
 wait "${servers[@]}" 2>/dev/null || true
 servers=()
