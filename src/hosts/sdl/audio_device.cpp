@@ -4,8 +4,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <future>
+#include <mutex>
 #include <span>
+#include <string>
 #include <thread>
 
 #include "hosts/sdl/quiet_alsa.h"
@@ -29,6 +32,8 @@ constexpr double closeMarginSeconds = 0.25;
 // A device that has not asked for samples for this long (some seven blocks) has stalled:
 // the end no longer waits for it to play.
 constexpr double stalledSeconds = 0.3;
+// The most SDL's open is waited for (a few milliseconds when the server answers).
+constexpr double openBoundSeconds = 2;
 // The most SDL's close is waited for. It waits for its audio thread, which a sound server
 // that has stalled holds for half a minute and more.
 constexpr double closeBoundSeconds = 0.9;
@@ -92,6 +97,42 @@ class SdlAudioDevice : public AudioDevice {
     std::shared_ptr<Playback> playback_ = std::make_shared<Playback>();
 };
 
+// SDL's open, in a thread of its own: a sound server that has stalled holds it for a
+// minute, and the run waits for it no longer than the bound. Given up on, the thread closes
+// the device it opens.
+struct Opening {
+    void run(SDL_AudioSpec wanted);
+
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+    bool abandoned = false;
+    SDL_AudioDeviceID id = 0;
+    SDL_AudioSpec obtained{};
+    std::string reason;
+};
+
+void Opening::run(SDL_AudioSpec wanted) {
+    SDL_AudioDeviceID opened = 0;
+    SDL_AudioSpec spec{};
+    quietenAlsa();  // its reason comes in the program's own line
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0)
+        opened = SDL_OpenAudioDevice(nullptr, 0, &wanted, &spec, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    const std::string error = opened == 0 ? printable(SDL_GetError()) : "";  // this thread's
+    std::unique_lock lock(mutex);
+    if (abandoned) {
+        lock.unlock();
+        if (opened != 0)
+            SDL_CloseAudioDevice(opened);
+        return;
+    }
+    done = true;
+    id = opened;
+    obtained = spec;
+    reason = error;
+    finished.notify_one();
+}
+
 bool SdlAudioDevice::open(const Tone& first, std::string& reason) {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // the run answers signals itself
     SDL_AudioSpec wanted{};
@@ -101,16 +142,24 @@ bool SdlAudioDevice::open(const Tone& first, std::string& reason) {
     wanted.samples = blockFrames;
     wanted.callback = Playback::fill;
     wanted.userdata = playback_.get();
-    SDL_AudioSpec obtained{};
-    quietenAlsa();  // its reason comes in the program's own line
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-        id_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    // The thread keeps the playback, its callback's data, for a device opened late.
+    auto opening = std::make_shared<Opening>();
+    std::thread([opening, wanted, playback = playback_] { opening->run(wanted); }).detach();
+    std::unique_lock lock(opening->mutex);
+    if (!opening->finished.wait_for(lock, std::chrono::duration<double>(openBoundSeconds),
+                                    [&] { return opening->done; })) {
+        opening->abandoned = true;
+        reason = "the sound server did not answer within " +
+                 std::to_string(static_cast<int>(openBoundSeconds)) + " s";
+        return false;
     }
+    id_ = opening->id;
     if (id_ == 0) {
-        reason = printable(SDL_GetError());
+        reason = opening->reason;
         return false;
     }
     // Opened paused: nothing is called back until the playback is whole.
+    const SDL_AudioSpec& obtained = opening->obtained;
     blockSeconds_ = static_cast<double>(obtained.samples) / obtained.freq;
     playback_->sampleRate = obtained.freq;
     playback_->playedUntil = first.start;

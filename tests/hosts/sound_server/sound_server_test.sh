@@ -185,7 +185,24 @@ stalled() {
     [ -s "$outputs/stalled.png" ] && [ -s "$outputs/stalled.gif" ] ||
         { echo "  FAIL: the outputs were not written"; return 1; }
 }
-[ -n "$figuresOnly" ] || stalled || status=1
+# Stalled before the run's first tone, the server holds the run no more than 2 s: it keeps
+# its tones' time silent, where SDL's open would wait a minute.
+stalledAtOpen() {
+    local started elapsed ended=0
+    kill -STOP "${servers[0]}"
+    started=$(date +%s%N)
+    (run timeout 60 "$quelix" --headless --seed 4 --frames 3000 /L32 /N1000) </dev/null \
+        >/dev/null 2>"$work/open.err" || ended=$?
+    elapsed=$((($(date +%s%N) - started) / 1000000))
+    kill -CONT "${servers[0]}"
+    echo "PulseAudio stalled before the first tone: the run took $elapsed ms, status $ended"
+    [ "$ended" = 0 ] || { echo "  FAIL: status $ended"; return 1; }
+    # The disk run's tone time, and the open's bound, with room for a loaded machine.
+    [ "$elapsed" -lt 15000 ] || { echo "  FAIL: the open waited for the stalled server"; return 1; }
+    grep -q '^quelix: sound is off (the sound server did not answer' "$work/open.err" ||
+        { echo "  FAIL: it said $(cat "$work/open.err")"; return 1; }
+}
+[ -n "$figuresOnly" ] || { stalled && stalledAtOpen; } || status=1
 kill "${servers[@]}"
 wait "${servers[@]}" 2>/dev/null || true
 servers=()
