@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # The Debian package as a user makes it: a fresh copy of the source, `./run.sh` (which
-# builds the program alone), then `./run.sh --package`. The package holds the program, the
-# manual, the desktop entry, the icons, the completion and the licences; lintian finds
-# nothing to warn about and no hardening missing; the manual renders cleanly, dated as the
-# last commit, and its SEE ALSO names manuals that exist; a second copy in another folder
-# made later makes the same bytes. Then, as root, apt installs it, `man quelix` shows the
-# manual, the installed program runs, and a purge removes it again. Without root that last
-# part is skipped (77). With --plain, all this from a plain copy of the source's files: no
-# history, every file dated now.
+# builds the program alone, saying so in one line), then `./run.sh --package`. The package
+# holds the program, the manual, the desktop entry, the icons, the completion and the
+# licences; lintian finds nothing to warn about and no hardening missing; the manual renders
+# cleanly, dated as the last commit, and its SEE ALSO names manuals that exist; a second
+# copy in another folder made later makes the same bytes. Then, as root, apt installs it,
+# `man quelix` shows the manual, the installed program runs, and a purge removes it again.
+# Without root that last part is skipped (77). With --plain, all this from a plain copy of
+# the source's files: no history, every file dated now.
 # Usage: package_test.sh [--plain] SOURCE_FOLDER
 set -euo pipefail
 plain=false
@@ -63,7 +63,11 @@ fi
 # A fresh copy built as the README says; prints the package's path.
 package() {
     freshCopy "$1"
-    (cd "$1" && ./run.sh --version >"$work/run.log" 2>&1) || { cat "$work/run.log" >&2; fail "./run.sh in $1"; }
+    (cd "$1" && ./run.sh --version >"$work/run.log" 2>"$work/run.err") ||
+        { cat "$work/run.log" "$work/run.err" >&2; fail "./run.sh in $1"; }
+    # Its first build says so in one line, its output kept in a log, whatever standard error is.
+    [ "$(cat "$work/run.err")" = "Building Quelix in build/ ..." ] ||
+        fail "the first ./run.sh said on standard error: $(cat "$work/run.err")"
     (cd "$1" && ./run.sh --package >"$work/package.log" 2>&1) ||
         { cat "$work/package.log" >&2; fail "./run.sh --package in $1"; }
     grep -q "^Built build/quelix_.*\.deb; install it with: sudo apt install ./build/quelix_" \
