@@ -52,7 +52,7 @@ expect() {
     read -ra typed <<<"$words"
     [[ $words == *' ' ]] && typed+=("")
     got=$(offers "${typed[@]}")
-    [ "$got" = "$expected" ] || fail "'quelix $words' offers [$(echo $got)], not [$(echo $expected)]"
+    [ "$got" = "$expected" ] || fail "'quelix $words' offers [${got//$'\n'/ }], not [${expected//$'\n'/ }]"
 }
 
 # The options as the manual lists them; one whose value may be left out also with '='.
@@ -65,7 +65,7 @@ options=$(sed -n 's/^\*\(--[a-z-]*\)\*\(\[=\)\{0,1\}.*/\1 \2/p' "$manual" |
 expect "--" "$options"
 got=$(offers --)
 stray=$(grep -v '^--[a-z][-a-z]*=\{0,1\}$' <<<"$got")
-[ -z "$stray" ] || fail "stray words among the options: $(echo $stray)"
+[ -z "$stray" ] || fail "stray words among the options: ${stray//$'\n'/ }"
 
 # The start of a word, and the values after an option.
 while IFS='|' read -r words expected; do
@@ -99,7 +99,7 @@ done
 # An option waiting for its value offers no option in its place.
 for option in $(sed -n 's/^\*\(--[a-z-]*\)\* _.*/\1/p' "$manual"); do
     got=$(offers "$option" -)
-    [ -z "$(grep -- '^--' <<<"$got")" ] || fail "'quelix $option -' offers options: $(echo $got)"
+    ! grep -q -- '^--' <<<"$got" || fail "'quelix $option -' offers options: ${got//$'\n'/ }"
 done
 
 ((failures == 0)) || exit 1
