@@ -174,8 +174,8 @@ readingKeys() {  # host
 }
 # A long paste (some 200 KB of commands) never reaches the shell, headless or drawn in the
 # terminal. A plain paste: its first key ends the animation, its second the information
-# screen, and the rest is dropped. A bracketed one (the run asks the terminal for it) is no
-# key: the run goes on until keys typed after it end it.
+# screen, and the rest is dropped. A bracketed one (the run asks the terminal for it) is one
+# key: it ends the animation, and the information screen waits for a key typed after it.
 mkdir "$work/pasted"
 for i in $(seq 5500); do echo "touch '$work/pasted/$i'"; done >"$work/paste"
 [ "$(stat -c %s "$work/paste")" -gt 200000 ] || fail "the paste is too short"
@@ -186,9 +186,9 @@ for paste in "headless plain" "terminal plain" "terminal bracketed"; do
     term load-buffer "$work/paste"
     if [ $kind = bracketed ]; then
         term paste-buffer -p -t t
-        keys q
         waitFor SPACEBAR screen
-        [ ! -s "$work/status" ] || fail "$paste: the paste ended the run"
+        sleep 0.5
+        [ ! -s "$work/status" ] || fail "$paste: the paste was more than one key"
         keys x
     else
         term paste-buffer -t t

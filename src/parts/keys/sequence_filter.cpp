@@ -102,11 +102,14 @@ void SequenceFilter::flush(std::string& out) {
     string = String::none;
     stringEscape = false;
     pasting_ = false;
+    pasteKeyDue = false;
     pasteEndMatched = 0;
 }
 
 void SequenceFilter::filterByte(unsigned char byte, std::string& out) {
-    if (pasting_) {
+    if (pasting_ && pasteKeyDue) {
+        pasteKey(byte, out);
+    } else if (pasting_) {
         inPaste(byte);
     } else if (mouseBytesToSkip > 0) {
         --mouseBytesToSkip;
@@ -186,6 +189,20 @@ void SequenceFilter::introducerAlone(std::string& out) const {
     }
 }
 
+// A paste is one key press, its first character, as the keyboard would have given it
+// first; a paste that begins with a sequence, or is empty, gives none.
+void SequenceFilter::pasteKey(unsigned char byte, std::string& out) {
+    const bool continuation = byte >= 0x80 && byte < 0xC0;
+    if (byte == escape || (continuationBytes > 0 && !continuation)) {
+        pasteKeyDue = false;
+        continuationBytes = 0;
+        inPaste(byte);
+        return;
+    }
+    plain(byte, out);
+    pasteKeyDue = continuationBytes > 0;
+}
+
 void SequenceFilter::inPaste(unsigned char byte) {
     if (byte == static_cast<unsigned char>(pasteEnd[pasteEndMatched])) {
         ++pasteEndMatched;
@@ -223,6 +240,7 @@ void SequenceFilter::inCsi(unsigned char byte, std::string& out) {
     }
     if (!dropped && byte == '~' && parameters == pasteStart) {
         pasting_ = true;
+        pasteKeyDue = true;
         return;
     }
     if (dropped || !isKeySequence(parameters, byte))

@@ -8,9 +8,9 @@
 // reads out of bounds on some sequences no key sends (intermediate bytes, missing
 // parameters, a C1 control where a character starts), so those are dropped whole before
 // it sees them, and with them the terminal's answers to questions (CSI replies and the
-// control strings DCS, OSC, APC, PM and SOS) whenever they come. A bracketed paste is no
-// key press: it is dropped whole. An Escape, a sequence or string still missing its end,
-// or a paste not yet ended, is held until the rest arrives or it is flushed.
+// control strings DCS, OSC, APC, PM and SOS) whenever they come. A bracketed paste is one
+// key press, its first character; the rest of it is dropped. An Escape, a sequence or string still
+// missing its end, or a paste not yet ended, is held until the rest arrives or it is flushed.
 class SequenceFilter {
   public:
     // Appends to out what may go on now.
@@ -33,6 +33,7 @@ class SequenceFilter {
     void plain(unsigned char byte, std::string& out);
     void inString(unsigned char byte, std::string& out);
     void introducerAlone(std::string& out) const;
+    void pasteKey(unsigned char byte, std::string& out);
     void inPaste(unsigned char byte);
 
     enum class String { none, begun, content };
@@ -45,5 +46,6 @@ class SequenceFilter {
     char introducer = 0;        // the byte after the Escape that began the string
     bool stringEscape = false;  // an Escape in the string: its end, if a backslash follows
     bool pasting_ = false;
+    bool pasteKeyDue = false;         // the paste's first character is still to pass
     std::size_t pasteEndMatched = 0;  // how much of the paste's end marker has come
 };

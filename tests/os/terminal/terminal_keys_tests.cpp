@@ -298,7 +298,7 @@ TEST(TerminalKeys, TheRestOfAnAnswerBegunIsWaitedForLongerThanAKeys) {
     const int keyWait = keys.waitMilliseconds();
     keys.force();
     EXPECT_EQ(takeKeys(keys), Keys{"\x1b"});
-    for (const std::string answer : {"\x1b_Gi=31", "\x1b]11;rgb:", "\x1b[?62;4", "\x1b[200~abc"}) {
+    for (const std::string answer : {"\x1b_Gi=31", "\x1b]11;rgb:", "\x1b[?62;4", "\x1b[200~"}) {
         keys.push(answer);
         EXPECT_TRUE(keys.waiting()) << shown({answer});
         EXPECT_GE(keys.waitMilliseconds(), 10 * keyWait) << shown({answer});
@@ -328,21 +328,29 @@ TEST(TerminalKeys, AStringIntroducerAloneIsAKeyWithAlt) {
     }
 }
 
-// A paste gives no key however it comes; typing goes on after its end.
-TEST(TerminalKeys, ABracketedPasteIsDroppedWhole) {
-    const std::string pastes[] = {
-        "\x1b[200~touch x\r\x1b[201~",
-        "\x1b[200~\x1b[A\x1b[201\x1b\x1b[201~",  // keys' sequences and a near end inside
-        "\x1b[200~" + std::string(100000, 'a') + "\x1b[201~",
+// A paste is one key press, its first character, however it comes; typing goes on after
+// its end.
+TEST(TerminalKeys, ABracketedPasteIsItsFirstKeyAlone) {
+    const struct {
+        std::string paste;
+        Keys keys;
+    } cases[] = {
+        {"\x1b[200~touch x\r\x1b[201~", {"t", "x"}},
+        {"\x1b[200~ \x1b[201~", {" ", "x"}},
+        {"\x1b[200~\xc3\xa9t\xc3\xa9\x1b[201~", {"\x82", "x"}},  // é is 130 in code page 437
+        // Keys' sequences and a near end inside: no key of their own.
+        {"\x1b[200~\x1b[A\x1b[201\x1b\x1b[201~", {"x"}},
+        {"\x1b[200~\x1b[201~", {"x"}},
+        {"\x1b[200~" + std::string(100000, 'a') + "\x1b[201~", {"a", "x"}},
     };
-    for (const std::string& paste : pastes) {
+    for (const auto& c : cases) {
         TerminalKeys keys("xterm");
-        for (std::size_t at = 0; at < paste.size(); at += 7) {
-            keys.push(paste.substr(at, 7));
-            EXPECT_EQ(keys.pasting(), at + 7 < paste.size()) << at;
+        for (std::size_t at = 0; at < c.paste.size(); at += 7) {
+            keys.push(c.paste.substr(at, 7));
+            EXPECT_EQ(keys.pasting(), at + 7 < c.paste.size()) << at;
         }
         keys.push("x");
-        EXPECT_EQ(takeKeys(keys), Keys{"x"}) << shown({paste.substr(0, 20)});
+        EXPECT_EQ(takeKeys(keys), c.keys) << shown({c.paste.substr(0, 20)});
         EXPECT_FALSE(keys.waiting());
     }
 }
