@@ -341,6 +341,35 @@ TEST_F(SnapshotDestination, ALinkInASharedFolderIsFollowedOnlyWhenItsOwnerIsTrus
     }
 }
 
+// A FIFO whose reader is there still gets the snapshot when a signal ends the run: the
+// end stops only waits for a reader that is not there.
+TEST_F(SnapshotDestination, AFifoWithItsReaderGetsTheSnapshotWhenASignalEndsTheRun) {
+    folder_ = dir_ / "row";
+    std::filesystem::create_directory(folder_);
+    ASSERT_EQ(mkfifo(at("pipe.png").c_str(), 0644), 0);
+    readFifo(at("pipe.png"));
+    // Waits until the reader sleeps in its open, so that it is there before the end.
+    bool reading = false;
+    for (int tries = 0; tries < 2000 && !reading; ++tries) {
+        for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+            const std::string wchan = contentOf((task.path() / "wchan").string());
+            reading = reading || wchan == "wait_for_partner" || wchan == "fifo_open";
+        }
+        if (!reading)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_TRUE(reading);
+    const Started run = start({program_.string(), "--headless", "--snapshot", at("pipe.png"),
+                               "--record", at("r.gif"), "/L8"});
+    ASSERT_GT(run.pid, 0);
+    EXPECT_TRUE(waitForUnfinished(run.pid, folder_, 1));  // drawing, its signals handled
+    kill(run.pid, SIGTERM);
+    EXPECT_EQ(finish(run), 128 + SIGTERM);
+    finishReading(at("pipe.png"));
+    writeFile(path("received.png"), received_);
+    EXPECT_TRUE(isPicture(path("received.png")));
+}
+
 // Device nodes of the test's own with the numbers of /dev/null and /dev/full: as root,
 // the system's nodes are never pointed at.
 TEST_F(SnapshotDestination, ADeviceIsWrittenIntoNotReplaced) {

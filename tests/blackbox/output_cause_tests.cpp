@@ -85,11 +85,13 @@ TEST_F(Binary, AReaderThatLeavesFailsTheRecordingWithItsAdvice) {
     EXPECT_TRUE(isPicture(path("s.png")));
 }
 
-// Limits of open files from too few to enough: every run that cannot open what it needs
-// says to raise the limit, whether at start or as it writes an output.
+// Limits of open files from too few to load the program up to enough for the run (the
+// files the suite's runner leaves open count too): every run that loads but cannot open
+// what it needs says to raise the limit, whether at start or as it writes an output.
 TEST_F(Binary, TooFewOpenFilesSaysToRaiseTheLimit) {
     bool failedWhileWriting = false;
-    for (int limit = 4; limit <= 16; ++limit) {
+    bool enough = false;
+    for (int limit = 4; limit <= 64 && !enough; ++limit) {
         SCOPED_TRACE("ulimit -n " + std::to_string(limit));
         fs::remove_all(dir_);
         fs::create_directory(dir_);
@@ -97,10 +99,13 @@ TEST_F(Binary, TooFewOpenFilesSaysToRaiseTheLimit) {
             shell("{ timeout 60 sh -c 'ulimit -n " + std::to_string(limit) +
                   "; exec \"$0\" \"$@\"' " + binary + " --headless --frames 5" + " --snapshot " +
                   path("s.png") + " --record " + path("r.gif") + " </dev/null >/dev/null; }");
-        if (r.status == 0) {
+        enough = r.status == 0;
+        if (enough) {
             EXPECT_EQ(r.out, "");
             continue;
         }
+        if (r.status == 127)
+            continue;  // the loader's refusal: too few to load the libraries
         EXPECT_EQ(r.status, 1) << r.out;
         std::istringstream lines(r.out);
         for (std::string line; std::getline(lines, line);) {
