@@ -132,6 +132,21 @@ Status finish(const Started& started, rusage* usage) {
     return status;
 }
 
+bool waitForFifoOpen(pid_t pid) {
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    for (int tries = 0; tries < 2000; ++tries) {
+        std::error_code error;
+        for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
+            // The kernel's name for that wait, older and newer.
+            const std::string wchan = contentOf((task.path() / "wchan").string());
+            if (wchan == "wait_for_partner" || wchan == "fifo_open")
+                return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
+
 bool endsWithin(const Started& started, int seconds) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     while (std::chrono::steady_clock::now() < deadline) {

@@ -59,6 +59,10 @@ Started start(std::vector<std::string> arguments);
 // Waits for a started program to end; its status, and what it used if asked.
 Status finish(const Started& started, rusage* usage = nullptr);
 
+// Waits, with a limit, until a thread of the process sleeps in the open of a FIFO, waiting
+// for the other end; whether it does.
+bool waitForFifoOpen(pid_t pid);
+
 // Whether a started program ends within the seconds (a zombie, not reaped yet); else it
 // is killed, so that the test goes on to say so.
 bool endsWithin(const Started& started, int seconds);

@@ -348,17 +348,7 @@ TEST_F(SnapshotDestination, AFifoWithItsReaderGetsTheSnapshotWhenASignalEndsTheR
     std::filesystem::create_directory(folder_);
     ASSERT_EQ(mkfifo(at("pipe.png").c_str(), 0644), 0);
     readFifo(at("pipe.png"));
-    // Waits until the reader sleeps in its open, so that it is there before the end.
-    bool reading = false;
-    for (int tries = 0; tries < 2000 && !reading; ++tries) {
-        for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
-            const std::string wchan = contentOf((task.path() / "wchan").string());
-            reading = reading || wchan == "wait_for_partner" || wchan == "fifo_open";
-        }
-        if (!reading)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    EXPECT_TRUE(reading);
+    EXPECT_TRUE(waitForFifoOpen(getpid()));  // the reader is there before the end
     const Started run = start({program_.string(), "--headless", "--snapshot", at("pipe.png"),
                                "--record", at("r.gif"), "/L8"});
     ASSERT_GT(run.pid, 0);

@@ -8,12 +8,10 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "blackbox/binary_support.h"
@@ -358,16 +356,7 @@ TEST_F(Binary, AFifoNobodyReadsEndsByTheSignal) {
         }
         const Started run = start(command);
         ASSERT_GT(run.pid, 0);
-        // Waits until the program sleeps in the open (the kernel's name for that wait,
-        // older and newer).
-        bool waiting = false;
-        for (int tries = 0; tries < 2000 && !waiting; ++tries) {
-            const std::string wchan = contentOf("/proc/" + std::to_string(run.pid) + "/wchan");
-            waiting = wchan == "wait_for_partner" || wchan == "fifo_open";
-            if (!waiting)
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        EXPECT_TRUE(waiting);
+        EXPECT_TRUE(waitForFifoOpen(run.pid));
         kill(run.pid, c.signal);
         EXPECT_TRUE(endsWithin(run, 20)) << "one signal did not end it";
         const Status status = finish(run);
