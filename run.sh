@@ -14,17 +14,16 @@ if [ "${1:-}" = --windows ]; then
 fi
 if [ "${1:-}" = --package ]; then
     source "$root/scripts/setup.sh"
-    cd "$root/build"
+    cd "$build"
     # Dated as the last commit, so that every build of it is the same package.
     SOURCE_DATE_EPOCH=$("$root/scripts/source_date.sh")
     export SOURCE_DATE_EPOCH
-    if ! cpack -G DEB >cpack.log 2>&1; then
-        cat cpack.log >&2
-        exit 1
-    fi
-    deb=$(basename "$(ls quelix_*.deb)")
-    echo "Built build/$deb; install it with: sudo apt install ./build/$deb"
+    quietly "$build/cpack.log" cpack -G DEB
+    deb=$(ls "$build"/quelix_*.deb)
+    deb=${deb#"$root"/}
+    [[ $deb == /* ]] || deb=./$deb
+    echo "Built ${deb#./}; install it with: sudo apt install $deb"
     exit 0
 fi
 source "$root/scripts/setup.sh"
-exec "$root/build/quelix" "$@"
+exec "$build/quelix" "$@"

@@ -1,4 +1,6 @@
-# Installs those of the given Debian packages that are missing. Sourced by the setup scripts.
+# Installs those of the given Debian packages that are missing, in one line unless it
+# fails. Sourced by the setup scripts.
+source "$(dirname "${BASH_SOURCE[0]}")/quietly.sh"
 installPackages() {
     local missing=() p
     for p in "$@"; do
@@ -6,8 +8,12 @@ installPackages() {
     done
     [ ${#missing[@]} -gt 0 ] || return 0
     echo "Installing: ${missing[*]}" >&2
+    # Only installing needs root; sudo asks for a password on the terminal, not through the log.
     local sudo_cmd=()
     [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
-    "${sudo_cmd[@]}" apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq "${missing[@]}" >&2
+    local log=${TMPDIR:-/tmp}/quelix-install.$$.log
+    quietly "$log" "${sudo_cmd[@]}" apt-get update -qq
+    quietly "$log" "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq \
+        "${missing[@]}"
+    rm -f "$log"
 }

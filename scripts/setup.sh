@@ -12,7 +12,8 @@ packages=(cmake ninja-build g++ pkg-config scdoc dpkg-dev libgif-dev libpng-dev 
 if [ "$tests" = 1 ]; then
     packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool imagemagick tmux sox
                lintian man-db clang clang-tidy libclang-rt-14-dev gifsicle bc time
-               libxml2-utils xscreensaver chafa xterm xfonts-base desktop-file-utils)
+               libxml2-utils xscreensaver chafa xterm xfonts-base desktop-file-utils
+               bash-completion)
     # The Windows build, its installer and Wine to run them (tests/windows).
     packages+=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev nsis zip wine wine64 pulseaudio
                pulseaudio-utils)
@@ -28,31 +29,31 @@ source "$root/scripts/install_packages.sh"
 installPackages "${packages[@]}"
 
 build=${QUELIX_BUILD:-$root/build}  # a build folder of its own, with QUELIX_CMAKE_ARGS
+source "$root/scripts/quietly.sh"
 generator=()
 command -v ninja >/dev/null && generator=(-G Ninja)
 configured_tests=$(sed -n 's/^BUILD_TESTING:BOOL=//p' "$build/CMakeCache.txt" 2>/dev/null || true)
-# The build tool speaks only when there is work; its set-up output only when it fails.
-configure() {
-    if ! cmake "$@" >"$root/build.configure.log" 2>&1; then
-        cat "$root/build.configure.log" >&2
-        exit 1
-    fi
-    rm -f "$root/build.configure.log"
+# One line says a build starts; the set-up's output, and the program's build's, are kept in
+# the build folder and shown only when they fail. The suite's build shows its progress.
+announce() {
+    echo "Building Quelix in ${build#"$root"/}/ ..." >&2
 }
+mkdir -p "$build"
 # The suite's own build fails on any compiler warning in src/; a sanitized build does not.
 strict=()
 [ "$tests" = 1 ] && [ -z "${QUELIX_CMAKE_ARGS:-}" ] && strict=(-DQUELIX_WARNINGS_AS_ERRORS=ON)
 if [ -z "$configured_tests" ]; then
     testing=OFF
     [ "$tests" = 1 ] && testing=ON
-    echo "Building Quelix in ${build#"$root"/}/ ..." >&2
-    configure -S "$root" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release \
-        -DBUILD_TESTING="$testing" "${strict[@]}" ${QUELIX_CMAKE_ARGS:-}
+    announce
+    quietly "$build/configure.log" cmake -S "$root" -B "$build" "${generator[@]}" \
+        -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING="$testing" "${strict[@]}" ${QUELIX_CMAKE_ARGS:-}
 elif [ "$tests" = 1 ] && [ "$configured_tests" != ON ]; then
-    configure -S "$root" -B "$build" -DBUILD_TESTING=ON "${strict[@]}"
+    quietly "$build/configure.log" cmake -S "$root" -B "$build" -DBUILD_TESTING=ON "${strict[@]}"
 fi
 if [ "$tests" = 1 ]; then
     cmake --build "$build" --parallel >&2
 elif ! cmake --build "$build" --target quelix -- -n 2>/dev/null | grep -q 'no work to do'; then
-    cmake --build "$build" --parallel --target quelix >&2
+    [ -z "$configured_tests" ] || announce  # not said twice on the first build
+    quietly "$build/build.log" cmake --build "$build" --parallel --target quelix
 fi

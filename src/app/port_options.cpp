@@ -24,6 +24,19 @@ bool singleDashWord(std::string_view word) {
            ((word[1] >= 'a' && word[1] <= 'z') || (word[1] >= 'A' && word[1] <= 'Z'));
 }
 
+// A screen saver's run: the line, up to a lone --, names the saver's window in either form.
+// Only there are a daemon's single-dash forms options; elsewhere such words are the tail's.
+bool saverRun(const std::vector<std::string>& arguments) {
+    for (const std::string& argument : arguments) {
+        if (argument == "--")
+            return false;
+        if (argument == "--root" || argument == "-root" || argument == "--window-id" ||
+            argument == "-window-id" || argument.rfind("--window-id=", 0) == 0)
+            return true;
+    }
+    return false;
+}
+
 std::string unknownOption(const std::string& name) {
     return "unknown option " + printable(name) + " (quelix --help lists the options)";
 }
@@ -48,6 +61,7 @@ std::optional<std::string> conflict(const PortOptions& options) {
 
 std::optional<std::string> parsePortOptions(const std::vector<std::string>& arguments,
                                             PortOptions& options) {
+    const bool saverForms = saverRun(arguments);
     std::size_t i = 0;
     for (; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
@@ -56,10 +70,10 @@ std::optional<std::string> parsePortOptions(const std::vector<std::string>& argu
             break;
         }
         // A screen saver's daemon passes its forms exactly as they stand.
-        const PortOption* option = optionNamed(argument, true);
+        const PortOption* option = saverForms ? optionNamed(argument, true) : nullptr;
         std::optional<std::string> inlineValue;
         if (option == nullptr) {
-            if (singleDashWord(argument))
+            if (saverForms && singleDashWord(argument))
                 return unknownOption(argument);
             if (argument.rfind("--", 0) != 0) {
                 options.programArguments.push_back(argument);

@@ -33,7 +33,7 @@ bool HostParts::awaitKey() {
 void HostParts::programEnding() {
     recording_.programEnding();
     audio_.close();
-    keyboard_.stop();
+    keyboard_.finish();
     console_.finish();
     audio_.sayHeldNote();
 }

@@ -54,14 +54,15 @@ TEST(PortOptionTable, OnlyTheSpellingsOfARowNameIt) {
     EXPECT_FALSE(parsePortOptions(arguments, options));
     EXPECT_EQ(options.programArguments, (std::vector<std::string>{"", "-", "-5", "/-x"}));
     EXPECT_TRUE(options.root);
+    // The single-dash forms are options in a screen saver's run only.
     for (const std::string word : {"-h", "-help"}) {
         PortOptions help;
-        EXPECT_FALSE(parsePortOptions({word}, help));
+        EXPECT_FALSE(parsePortOptions({"-root", word}, help));
         EXPECT_TRUE(help.help) << word;
     }
     for (const std::string word : {"-fullscreen", "-cycle", "-delay"}) {
         PortOptions refused;
-        EXPECT_EQ(parsePortOptions({word}, refused),
+        EXPECT_EQ(parsePortOptions({word, "-root"}, refused),
                   "unknown option " + word + " (quelix --help lists the options)");
     }
 }

@@ -113,6 +113,27 @@ TEST(PortOptions, SaverOptionsInBothFormsAndTheirRanges) {
     }
 }
 
+// Outside a saver's run a word of a dash and a letter is the program's tail like any other,
+// where the program finds its switches wherever they stand.
+TEST(PortOptions, DashWordsAreTailTextOutsideASaverRun) {
+    const struct {
+        std::vector<std::string> arguments;
+        std::vector<std::string> programArguments;
+    } cases[] = {
+        {{"/L6", "-L5"}, {"/L6", "-L5"}},
+        {{"/M", "-x"}, {"/M", "-x"}},
+        {{"-L5", "/V", "--seed", "3"}, {"-L5", "/V"}},
+        {{"-lines", "8", "-h", "-fps"}, {"-lines", "8", "-h", "-fps"}},
+        {{"/L5", "--", "-root"}, {"/L5", "-root"}},
+    };
+    for (const auto& c : cases) {
+        PortOptions options;
+        EXPECT_FALSE(parsePortOptions(c.arguments, options)) << c.arguments[0];
+        EXPECT_FALSE(options.root) << c.arguments[0];
+        EXPECT_EQ(options.programArguments, c.programArguments) << c.arguments[0];
+    }
+}
+
 // The options for the switches add the switch text in their place among the switches, so
 // the program sees what it would have seen.
 TEST(PortOptions, SwitchOptionsBecomeTheirSwitches) {
@@ -121,7 +142,7 @@ TEST(PortOptions, SwitchOptionsBecomeTheirSwitches) {
         std::vector<std::string> programArguments;
     } cases[] = {
         {{"--lines", "8", "/M", "--vary"}, {"/L8", "/M", "/V"}},
-        {{"-lines", "3", "-colour", "15", "-multicolour", "-vary", "-noise"},
+        {{"-root", "-lines", "3", "-colour", "15", "-multicolour", "-vary", "-noise"},
          {"/L3", "/C15", "/M", "/V", "/N"}},
         {{"--lines=32", "--colour=1", "--noise=7000", "--delay", "9999999"},
          {"/L32", "/C1", "/N7000", "/D9999999"}},
@@ -172,16 +193,18 @@ TEST(PortOptions, ABadOptionIsNamedWithWhatItExpects) {
         {{"--cycle", "1.5"}, cycleExpected},
         {{"--cycle"}, cycleExpected},
         {{"--root=yes"}, "--root takes no value"},
-        // Only the exact forms are options; other words of a dash and a letter are hacks'.
-        {{"-root=1"}, "unknown option -root=1 (quelix --help lists the options)"},
-        {{"-Root"}, "unknown option -Root (quelix --help lists the options)"},
-        {{"/L5", "-mono"}, "unknown option -mono (quelix --help lists the options)"},
-        {{"-delay", "10000"}, "unknown option -delay (quelix --help lists the options)"},
-        {{"-visual"}, "--visual expects the name or id of a visual"},
+        // In a saver's run only the exact forms are options; other words of a dash and a
+        // letter are other hacks' options.
+        {{"-root", "-root=1"}, "unknown option -root=1 (quelix --help lists the options)"},
+        {{"-window-id", "5", "-Root"}, "unknown option -Root (quelix --help lists the options)"},
+        {{"/L5", "-mono", "--root"}, "unknown option -mono (quelix --help lists the options)"},
+        {{"--window-id=5", "-delay", "10000"},
+         "unknown option -delay (quelix --help lists the options)"},
+        {{"-root", "-visual"}, "--visual expects the name or id of a visual"},
         {{"--fps"},
          "--fps is drawn in a screen saver's window; give it with --root or --window-id"},
         {{"--lines", "2"}, "--lines expects a whole number of lines from 3 to 32"},
-        {{"-lines", "33"}, "--lines expects a whole number of lines from 3 to 32"},
+        {{"-root", "-lines", "33"}, "--lines expects a whole number of lines from 3 to 32"},
         {{"--colour=0"}, "--colour expects a whole number of a colour from 1 to 15"},
         {{"--colour", "16"}, "--colour expects a whole number of a colour from 1 to 15"},
         {{"--delay", "10000000"},

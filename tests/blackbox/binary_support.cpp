@@ -10,12 +10,14 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 Status statusOf(int waitStatus, std::string errors) {
     Status status;
@@ -130,6 +132,34 @@ Status finish(const Started& started, rusage* usage) {
     return status;
 }
 
+bool waitForFifoOpen(pid_t pid) {
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    for (int tries = 0; tries < 2000; ++tries) {
+        std::error_code error;
+        for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
+            // The kernel's name for that wait, older and newer.
+            const std::string wchan = contentOf((task.path() / "wchan").string());
+            if (wchan == "wait_for_partner" || wchan == "fifo_open")
+                return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
+
+bool endsWithin(const Started& started, int seconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+        const std::string stat = contentOf("/proc/" + std::to_string(started.pid) + "/stat");
+        const std::size_t state = stat.rfind(") ");
+        if (state == std::string::npos || stat.compare(state + 2, 1, "Z") == 0)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    kill(started.pid, SIGKILL);
+    return false;
+}
+
 Result runArguments(const std::vector<std::string>& arguments) {
     std::vector<std::string> command = {"timeout", "60", binary};
     command.insert(command.end(), arguments.begin(), arguments.end());
@@ -172,12 +202,22 @@ long long unfinishedOutputSize(pid_t pid, const std::filesystem::path& folder) {
          std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
         const std::string name = std::filesystem::read_symlink(entry.path(), error).string();
         struct stat info {};
+        const bool named = name.rfind(prefix + ".qlx", 0) == 0;
         if (name.rfind(prefix, 0) == 0 && stat(entry.path().c_str(), &info) == 0 &&
-            S_ISREG(info.st_mode) && info.st_nlink == 0) {
+            S_ISREG(info.st_mode) && (info.st_nlink == 0 || named)) {
             largest = std::max(largest, static_cast<long long>(info.st_size));
         }
     }
     return largest;
+}
+
+bool waitForUnfinished(pid_t pid, const std::filesystem::path& folder, long long size) {
+    for (int tries = 0; tries < 6000; ++tries) {
+        if (unfinishedOutputSize(pid, folder) >= size)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
 }
 
 Picture readPng(const std::string& path) {

@@ -59,6 +59,14 @@ Started start(std::vector<std::string> arguments);
 // Waits for a started program to end; its status, and what it used if asked.
 Status finish(const Started& started, rusage* usage = nullptr);
 
+// Waits, with a limit, until a thread of the process sleeps in the open of a FIFO, waiting
+// for the other end; whether it does.
+bool waitForFifoOpen(pid_t pid);
+
+// Whether a started program ends within the seconds (a zombie, not reaped yet); else it
+// is killed, so that the test goes on to say so.
+bool endsWithin(const Started& started, int seconds);
+
 // The names in a folder.
 std::set<std::string> entries(const std::filesystem::path& folder);
 
@@ -75,9 +83,14 @@ bool isPicture(const std::string& path);
 // it may write nothing.
 std::string asOtherUser();
 
-// The size of the largest unnamed file (an output being written) that the process has open
-// in the folder, or -1 when it has none.
+// The size of the largest output being written that the process has open in the folder
+// (an unnamed file, or a named temporary ".qlx..." where there are none), or -1 when it
+// has none.
 long long unfinishedOutputSize(pid_t pid, const std::filesystem::path& folder);
+
+// Waits, with a limit so that a fault fails the test, until the process writes an output
+// of at least this size in the folder.
+bool waitForUnfinished(pid_t pid, const std::filesystem::path& folder, long long size);
 
 struct Picture {
     std::uint32_t width = 0, height = 0;

@@ -221,7 +221,7 @@ TEST_F(SnapshotDestination, EachKindOfPathGetsItsOutcomeAndNoTemporaryFileRemain
          [&] { return at("out.png"); },
          "sh -c 'ulimit -f 1; exec \"$0\" \"$@\"'",
          1,
-         "(File too large)",
+         "(File too large); raise the file size limit (ulimit -f)",
          {},
          [] {}},
     };
@@ -243,6 +243,121 @@ TEST_F(SnapshotDestination, EachKindOfPathGetsItsOutcomeAndNoTemporaryFileRemain
         EXPECT_EQ(entries(folder_), c.left);
         c.check();
     }
+}
+
+// The kernel's guard for links in shared folders turned off while a test runs, where it
+// can be, so that what is seen is the program's own rule; put back after.
+class KernelLinkGuardOff {
+  public:
+    KernelLinkGuardOff() : saved_(contentOf(setting)) {
+        if (saved_ == "0\n" || saved_.empty())
+            return;
+        std::ofstream(setting) << "0\n";
+        changed_ = contentOf(setting) == "0\n";
+    }
+    ~KernelLinkGuardOff() {
+        if (changed_)
+            std::ofstream(setting) << saved_;
+    }
+    KernelLinkGuardOff(const KernelLinkGuardOff&) = delete;
+    KernelLinkGuardOff& operator=(const KernelLinkGuardOff&) = delete;
+    bool off() const { return saved_ == "0\n" || changed_; }
+
+  private:
+    static constexpr const char* setting = "/proc/sys/fs/protected_symlinks";
+    std::string saved_;
+    bool changed_ = false;
+};
+
+// In a sticky folder anyone may write (as /tmp), a link is followed only when it is the
+// runner's or the folder owner's: another user's link, at the end of the path or on the
+// way, is refused at start and the file it leads to is left alone. The runs are by root
+// (the victim a link would lead to) and by nobody, who owns a link and a file of its own.
+TEST_F(SnapshotDestination, ALinkInASharedFolderIsFollowedOnlyWhenItsOwnerIsTrusted) {
+    namespace fs = std::filesystem;
+    const KernelLinkGuardOff guard;
+    if (!guard.off())
+        GTEST_SKIP() << "fs.protected_symlinks is on and cannot be turned off here, so the "
+                        "kernel itself would refuse these links";
+    const bool root = geteuid() == 0;
+    const uid_t other = root ? 65534 : geteuid();  // the runner's own when not root
+    const std::string old = "what was there\n";
+    const fs::path victims = dir_ / "victims";  // root's: what another user's link aims at
+    const fs::path theirs = dir_ / "theirs";    // the other user's own folder
+    const std::string victim = (victims / "v.png").string();
+    const std::string own = (theirs / "own.png").string();
+    folder_ = dir_ / "row";  // shared: sticky, and anyone may write in it
+    const auto linkOf = [&](const fs::path& target, const std::string& name, uid_t owner) {
+        fs::create_symlink(target, at(name));
+        EXPECT_EQ(lchown(at(name).c_str(), owner, owner), 0);
+        return at(name);
+    };
+    const struct {
+        std::string what;
+        std::function<std::string()> prepare;  // makes the link, gives the path
+        bool byRoot;                           // else by the other user
+        std::string refusal;                   // after the "(": empty when followed
+    } cases[] = {
+        {"another user's link to root's file", [&] { return linkOf(victim, "x.png", other); }, true,
+         "it is another user's link in a shared folder, which is not followed); name the "
+         "file it leads to, or a link of your own"},
+        {"another user's link to root's folder, on the way",
+         [&] { return linkOf(victims, "dir", other) + "/new.png"; }, true,
+         at("dir") + " is another user's link in a shared folder, which is not followed)"},
+        {"the runner's own link", [&] { return linkOf(own, "mine.png", other); }, false, ""},
+        {"the folder owner's link", [&] { return linkOf(own, "owners.png", geteuid()); }, false,
+         ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!root && (c.byRoot || c.what == "the folder owner's link")) {
+            std::cout << "skipped '" << c.what << "': only root can make another user's link\n";
+            continue;
+        }
+        for (const fs::path& folder : {folder_, victims, theirs}) {
+            fs::remove_all(folder);
+            fs::create_directory(folder);
+        }
+        fs::permissions(folder_, fs::perms(01777));
+        writeFile(victim, old);
+        writeFile(own, old);
+        EXPECT_EQ(chown(theirs.c_str(), other, other), 0);
+        EXPECT_EQ(chown(own.c_str(), other, other), 0);
+        const std::string destination = c.prepare();
+        const Result r = runTo(destination, c.byRoot ? "" : asOtherUser());
+        EXPECT_EQ(contentOf(victim), old);
+        EXPECT_EQ(entries(victims), std::set<std::string>{"v.png"});
+        if (c.refusal.empty()) {
+            EXPECT_EQ(r.status, 0) << r.out;
+            EXPECT_TRUE(isPicture(own));
+            continue;
+        }
+        EXPECT_EQ(r.status, 1) << r.out;
+        EXPECT_EQ(
+            r.out.rfind("quelix: cannot write the snapshot " + destination + " (" + c.refusal, 0),
+            0U)
+            << r.out;
+        EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
+    }
+}
+
+// A FIFO whose reader is there still gets the snapshot when a signal ends the run: the
+// end stops only waits for a reader that is not there.
+TEST_F(SnapshotDestination, AFifoWithItsReaderGetsTheSnapshotWhenASignalEndsTheRun) {
+    folder_ = dir_ / "row";
+    std::filesystem::create_directory(folder_);
+    ASSERT_EQ(mkfifo(at("pipe.png").c_str(), 0644), 0);
+    readFifo(at("pipe.png"));
+    EXPECT_TRUE(waitForFifoOpen(getpid()));  // the reader is there before the end
+    const Started run = start({program_.string(), "--headless", "--snapshot", at("pipe.png"),
+                               "--record", at("r.gif"), "/L8"});
+    ASSERT_GT(run.pid, 0);
+    EXPECT_TRUE(waitForUnfinished(run.pid, folder_, 1));  // drawing, its signals handled
+    kill(run.pid, SIGTERM);
+    EXPECT_EQ(finish(run), 128 + SIGTERM);
+    finishReading(at("pipe.png"));
+    writeFile(path("received.png"), received_);
+    EXPECT_TRUE(isPicture(path("received.png")));
 }
 
 // Device nodes of the test's own with the numbers of /dev/null and /dev/full: as root,
@@ -271,8 +386,8 @@ TEST_F(SnapshotDestination, ADeviceIsWrittenIntoNotReplaced) {
         EXPECT_EQ(r.status, c.status) << r.out;
         if (c.status != 0) {
             EXPECT_EQ(r.out, c.message + device +
-                                 " (No space left on device); check that its folder exists, "
-                                 "is writable and has free space\n");
+                                 " (No space left on device); free some space on its disk "
+                                 "(or in your quota), or name a file on another disk\n");
         }
         struct stat info {};
         ASSERT_EQ(stat(device.c_str(), &info), 0);

@@ -27,6 +27,18 @@ TEST_F(Binary, PortOptionsAfterASwitchStillCount) {
     EXPECT_EQ(run("/L5 --bogus").status, 2) << "an unknown option after a switch is named too";
 }
 
+// Outside a screen saver's run a dash word is tail text, where the switches are found.
+TEST_F(Binary, ADashWordInTheTailIsTheProgramsText) {
+    const std::string run6 = "--headless --seed 3 --frames 300 </dev/null >/dev/null";
+    for (const std::string tail : {"/L6 -L5", "-L5 /L6", "/L6 -V"}) {
+        const Result r = run(run6 + " --snapshot " + path("dash.png") + " " + tail);
+        ASSERT_EQ(r.status, 0) << tail << ": " << r.out;
+        ASSERT_EQ(run(run6 + " --snapshot " + path("plain.png") + " /L6").status, 0);
+        EXPECT_EQ(readPng(path("dash.png")).pixels, readPng(path("plain.png")).pixels) << tail;
+        EXPECT_EQ(readPng(path("dash.png")).text.at("Command tail"), tail);
+    }
+}
+
 TEST_F(Binary, HelpAndVersion) {
     const Result help = run("--help");
     EXPECT_EQ(help.status, 0);

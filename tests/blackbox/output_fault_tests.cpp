@@ -8,12 +8,10 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "blackbox/binary_support.h"
@@ -25,17 +23,6 @@ namespace fs = std::filesystem;
 
 std::size_t lineCount(const std::string& text) {
     return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
-}
-
-// Waits, with a limit so that a fault fails the test, until the program writes an unnamed
-// file of at least this size in the folder.
-bool waitForUnfinished(pid_t pid, const fs::path& folder, long long size) {
-    for (int tries = 0; tries < 6000; ++tries) {
-        if (unfinishedOutputSize(pid, folder) >= size)
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return false;
 }
 
 // A GIF that decodes (a failure is a test failure) and holds pictures.
@@ -110,16 +97,7 @@ TEST_F(Binary, WithoutUnnamedFilesTheNamedTemporaryNeverStays) {
         const Started run = start({QUELIX_NAMED_TEMPORARY, "--headless", "--record", path("r.gif"),
                                    "--snapshot", path("s.png"), "/L16", "/M"});
         ASSERT_GT(run.pid, 0);
-        bool writing = false;
-        for (int tries = 0; tries < 6000 && !writing; ++tries) {
-            for (const auto& entry : fs::directory_iterator(dir_)) {
-                writing = writing || (entry.path().filename().string().rfind(".qlx", 0) == 0 &&
-                                      entry.file_size() > 50000);
-            }
-            if (!writing)
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        EXPECT_TRUE(writing) << "no named temporary file grew";
+        EXPECT_TRUE(waitForUnfinished(run.pid, dir_, 50000)) << "no named temporary file grew";
         kill(run.pid, c.signal);
         EXPECT_EQ(finish(run), 128 + c.signal);
         EXPECT_EQ(entries(dir_), c.left);
@@ -294,8 +272,8 @@ TEST_F(Binary, OneOutputFailingLeavesTheOtherWritten) {
         EXPECT_EQ(r.status, 1) << r.out;
         // Only the failure is said: the information screen that would follow is not shown.
         EXPECT_EQ(r.out, "quelix: cannot write " + c.failed + " " + full +
-                             " (No space left on device); check that its folder exists, is "
-                             "writable and has free space\n");
+                             " (No space left on device); free some space on its disk (or in "
+                             "your quota), or name a file on another disk\n");
         c.other();
     }
 }
@@ -353,33 +331,38 @@ TEST_F(Binary, SignalsIgnoredAtStartStayIgnored) {
     expectRecording(path("r.gif"));
 }
 
-// Opening a FIFO waits for its reader; a signal meanwhile ends the run by that signal,
-// with nothing said.
+// Opening a FIFO waits for its reader; the first ending signal ends the run at once by that
+// signal, with nothing said and nothing left, however many outputs there are to wait for.
 TEST_F(Binary, AFifoNobodyReadsEndsByTheSignal) {
+    const std::vector<std::string> both = {"--snapshot", "f1", "--record", "f2"};
     const struct {
-        std::string option;
+        std::vector<std::string> outputs;  // each option and its FIFO's name
         int signal;
-    } cases[] = {{"--snapshot", SIGINT}, {"--record", SIGTERM}};
+    } cases[] = {{{"--snapshot", "f1"}, SIGINT},
+                 {{"--record", "f1"}, SIGTERM},
+                 {both, SIGINT},
+                 {both, SIGTERM}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.option);
-        const std::string fifo = path("fifo" + c.option);
-        ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
-        const Started run = start({binary, "--headless", "--frames", "3", c.option, fifo});
-        ASSERT_GT(run.pid, 0);
-        // Waits until the program sleeps in the open (the kernel's name for that wait,
-        // older and newer).
-        bool waiting = false;
-        for (int tries = 0; tries < 2000 && !waiting; ++tries) {
-            const std::string wchan = contentOf("/proc/" + std::to_string(run.pid) + "/wchan");
-            waiting = wchan == "wait_for_partner" || wchan == "fifo_open";
-            if (!waiting)
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        SCOPED_TRACE(c.outputs.size() == 2 ? c.outputs[0] : "both");
+        SCOPED_TRACE(strsignal(c.signal));
+        fs::remove_all(dir_);
+        fs::create_directory(dir_);
+        std::vector<std::string> command = {binary, "--headless", "--frames", "3"};
+        std::set<std::string> fifos;
+        for (std::size_t i = 0; i < c.outputs.size(); i += 2) {
+            ASSERT_EQ(mkfifo(path(c.outputs[i + 1]).c_str(), 0644), 0);
+            fifos.insert(c.outputs[i + 1]);
+            command.insert(command.end(), {c.outputs[i], path(c.outputs[i + 1])});
         }
-        EXPECT_TRUE(waiting);
+        const Started run = start(command);
+        ASSERT_GT(run.pid, 0);
+        EXPECT_TRUE(waitForFifoOpen(run.pid));
         kill(run.pid, c.signal);
+        EXPECT_TRUE(endsWithin(run, 20)) << "one signal did not end it";
         const Status status = finish(run);
         EXPECT_EQ(status, 128 + c.signal);
         EXPECT_EQ(status.errors, "");
+        EXPECT_EQ(entries(dir_), fifos);
     }
 }
 

@@ -162,22 +162,44 @@ waitFor "$work/after"
 cmp -s "$work/before" "$work/after" || fail "the background run changed the terminal's settings"
 wholePicture "$work/background.png" || fail "the background run wrote no picture"
 
-# A long paste: its first key ends the animation, its second the information screen, and
-# the rest is dropped, so that the shell runs none of it.
-rm -f "$work/pasted"
-shellWith "'$binary' --headless /L5; echo \$? >'$work/status'"
-sleep 0.5
-pid >/dev/null
-term set-buffer "xy$(printf 'a%.0s' {1..1000}); touch '$work/pasted'
-"
-term paste-buffer -t t
-waitFor "$work/status"
-[ "$(cat "$work/status")" = 0 ] || fail "the pasted keys ended the program with $(cat "$work/status")"
-keys "echo shell-ready" Enter
-waitFor "^shell-ready" screen
-sleep 0.3
-[ ! -e "$work/pasted" ] || fail "the rest of the paste reached the shell"
-! term capture-pane -p -t t | grep -q aaaa || fail "the shell got the rest of the paste"
+# Waits for the run to read keys one by one, and when it draws in the terminal, to draw.
+readingKeys() {  # host
+    for _ in $(seq 400); do
+        stty -a -F "$(term display -p -t t '#{pane_tty}')" | grep -q -- -icanon &&
+            { [ "$1" = headless ] || [ "$(term display -p -t t '#{alternate_on}')" = 1 ]; } &&
+            return 0
+        sleep 0.05
+    done
+    fail "the $1 run did not take the keyboard"
+}
+# A long paste (some 200 KB of commands) never reaches the shell, headless or drawn in the
+# terminal. A plain paste: its first key ends the animation, its second the information
+# screen, and the rest is dropped. A bracketed one (the run asks the terminal for it) is one
+# key: it ends the animation, and the information screen waits for a key typed after it.
+mkdir "$work/pasted"
+for i in $(seq 5500); do echo "touch '$work/pasted/$i'"; done >"$work/paste"
+[ "$(stat -c %s "$work/paste")" -gt 200000 ] || fail "the paste is too short"
+for paste in "headless plain" "terminal plain" "terminal bracketed"; do
+    read -r host kind <<<"$paste"
+    shellWith "'$binary' --$host --seed 3 /L5; echo \$? >'$work/status'"
+    readingKeys $host
+    term load-buffer "$work/paste"
+    if [ $kind = bracketed ]; then
+        term paste-buffer -p -t t
+        waitFor SPACEBAR screen
+        sleep 0.5
+        [ ! -s "$work/status" ] || fail "$paste: the paste was more than one key"
+        keys x
+    else
+        term paste-buffer -t t
+    fi
+    waitFor "$work/status"
+    [ "$(cat "$work/status")" = 0 ] || fail "$paste: the run ended with $(cat "$work/status")"
+    keys "echo shell-ready" Enter
+    waitFor "^shell-ready" screen
+    ran=$(ls "$work/pasted" | wc -l)
+    [ "$ran" = 0 ] || fail "$paste: the shell ran $ran of the pasted commands"
+done
 
 # Text that goes elsewhere asks for no key; a reader that leaves early is no failure.
 start "'$binary' '/?' >'$work/help.txt'"

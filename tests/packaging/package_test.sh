@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
 # The Debian package as a user makes it: a fresh copy of the source, `./run.sh` (which
-# builds the program alone), then `./run.sh --package`. The package holds the program, the
-# manual, the desktop entry, the icons, the completion and the licences; lintian finds
-# nothing to warn about and no hardening missing; the manual renders cleanly and its SEE
-# ALSO names manuals that exist; a second copy in another folder makes the same bytes.
-# Then, as root, apt installs it, `man quelix` shows the manual, the installed program
-# runs, and a purge removes it again. Without root that last part is skipped (77).
-# Usage: package_test.sh SOURCE_FOLDER
+# builds the program alone, saying so in one line), then `./run.sh --package`. The package
+# holds the program, the manual, the desktop entry, the icons, the completion and the
+# licences; lintian finds nothing to warn about and no hardening missing; the manual renders
+# cleanly, dated as the last commit, and its SEE ALSO names manuals that exist; a second
+# copy in another folder made later makes the same bytes. Then, as root, apt installs it,
+# `man quelix` shows the manual, the installed program runs, and a purge removes it again.
+# Without root that last part is skipped (77). With --plain, all this from a plain copy of
+# the source's files: no history, every file dated now.
+# Usage: package_test.sh [--plain] SOURCE_FOLDER
 set -euo pipefail
+plain=false
+[ "$1" = --plain ] && plain=true && shift
 source=$1
 work=$(mktemp -d)
 export TMPDIR=$work  # the tools' own temporary files go with it
@@ -26,22 +30,44 @@ fail() {
 # The copy builds as a user's would, whatever suite runs this.
 unset QUELIX_BUILD QUELIX_CMAKE_ARGS QUELIX_TESTS QUELIX_PACKAGE
 
-# The files git holds or would hold (tracked, or new and not ignored), as they are now;
-# where there is no git (a copy made by `git archive`), the tree without its builds.
-freshCopy() {
-    mkdir -p "$1"
-    if [ "$(git -C "$source" rev-parse --show-toplevel 2>/dev/null)" = "$source" ]; then
-        git -C "$source" ls-files -z --cached --others --exclude-standard |
-            tar -C "$source" --null -T - --ignore-failed-read -cf - 2>/dev/null | tar -C "$1" -xf -
+isGit() {
+    [ "$(git -C "$1" rev-parse --show-toplevel 2>/dev/null)" = "$1" ]
+}
+# Copies folder $1 into $2: the files git holds or would hold (tracked, or new and not
+# ignored), as they are now and dated now, as a checkout is; where there is no git (a copy
+# made by `git archive`, or a plain copy), the tree without its builds, as it is.
+copyFiles() {
+    mkdir -p "$2"
+    if isGit "$1"; then
+        git -C "$1" ls-files -z --cached --others --exclude-standard |
+            tar -C "$1" --null -T - --ignore-failed-read -cf - 2>/dev/null |
+            tar -C "$2" --touch -xf -
     else
-        tar -C "$source" --exclude=./build --exclude='./build-*' --exclude=node_modules \
-            -cf - . | tar -C "$1" -xf -
+        tar -C "$1" --exclude=./build --exclude='./build-*' --exclude=node_modules \
+            -cf - . | tar -C "$2" -xf -
     fi
 }
+# A copy of the source without history, as `git archive` makes one: where there is git,
+# the last commit's time is only in the file that `git archive` fills in.
+freshCopy() {
+    copyFiles "$source" "$1"
+    if isGit "$source"; then
+        git -C "$source" archive HEAD scripts/commit_time | tar -C "$1" -xf -
+    fi
+}
+if $plain; then
+    copyFiles "$source" "$work/plain/quelix"
+    find "$work/plain/quelix" -exec touch {} +
+    source=$work/plain/quelix
+fi
 # A fresh copy built as the README says; prints the package's path.
 package() {
     freshCopy "$1"
-    (cd "$1" && ./run.sh --version >"$work/run.log" 2>&1) || { cat "$work/run.log" >&2; fail "./run.sh in $1"; }
+    (cd "$1" && ./run.sh --version >"$work/run.log" 2>"$work/run.err") ||
+        { cat "$work/run.log" "$work/run.err" >&2; fail "./run.sh in $1"; }
+    # Its first build says so in one line, its output kept in a log, whatever standard error is.
+    [ "$(cat "$work/run.err")" = "Building Quelix in build/ ..." ] ||
+        fail "the first ./run.sh said on standard error: $(cat "$work/run.err")"
     (cd "$1" && ./run.sh --package >"$work/package.log" 2>&1) ||
         { cat "$work/package.log" >&2; fail "./run.sh --package in $1"; }
     grep -q "^Built build/quelix_.*\.deb; install it with: sudo apt install ./build/quelix_" \

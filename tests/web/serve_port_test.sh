@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# ./run.sh --web refuses, in one line and before building anything, a port that cannot be
-# and a port that something else already serves.
+# ./run.sh --web refuses, in one line and before building anything, a port that cannot be,
+# a port that something else already serves and a request log's setting that is neither
+# 1 nor 0.
 set -euo pipefail
 serve=$1
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -14,6 +15,11 @@ expectRefusal() {  # port, status, words of the line
 }
 for port in 99999 0 65536 -1 8o8o $'\e[2J' "$(printf '9%.0s' {1..5000})"; do
     expectRefusal "$port" 2 "not a port; give a number from 1 to 65535"
+done
+for log in yes 2 $'\e[2J'; do
+    out=$(QUELIX_WEB_LOG=$log timeout 10 "$serve" 2>&1) && fail "QUELIX_WEB_LOG '$log' was taken"
+    [ "$(printf '%s\n' "$out" | wc -l)" = 1 ] && [[ $out == *"give 1 to log each request, or 0"* ]] &&
+        [[ $out != *$'\e'* ]] || fail "QUELIX_WEB_LOG '$log': $out"
 done
 
 # A port taken by a server of the test's own, on a port the system chose.

@@ -20,6 +20,42 @@ std::string systemMessage(int error) {
     return std::strerror(error);
 }
 
+// What to try when writing failed with the system's error number (0: not the system's).
+std::string failureAdvice(int cause) {
+    switch (cause) {
+        case EMFILE:
+            return "raise the limit of open files (ulimit -n)";
+        case ENFILE:
+            return "close other programs: the system has too many files open";
+        case ENOMEM:
+            return "close other programs to free memory";
+        case EPIPE:
+            return "keep the program that reads it running until the run ends";
+        case ENOSPC:
+        case EDQUOT:
+            return "free some space on its disk (or in your quota), or name a file on another disk";
+        case EFBIG:
+            return "raise the file size limit (ulimit -f), or name a file on another disk";
+        case EACCES:
+        case EPERM:
+            return "check that this user may still write it and its folder";
+        case EROFS:
+            return "name a file on a disk that can be written";
+        case ENOENT:
+            return "keep its folder until the run ends";
+        default:
+            return "check that its folder exists, is writable and has free space";
+    }
+}
+
+// What to try when a path cannot be used at start: check it, unless the system ran out of
+// open files or memory.
+std::string pathAdvice(int error) {
+    if (error == EMFILE || error == ENFILE || error == ENOMEM)
+        return failureAdvice(error);
+    return "check the path";
+}
+
 std::string folderOf(const std::string& path) {
     const std::size_t slash = path.find_last_of('/');
     if (slash == std::string::npos)
@@ -73,6 +109,53 @@ std::string endOfLinks(std::string path) {
     return path;
 }
 
+// The kernel's rule for links in shared folders (fs.protected_symlinks), kept whatever the
+// system's setting: in a sticky folder that anyone may write, such as /tmp, a link is
+// followed only when it is this user's or the folder owner's, since another user could
+// point it at any file of this user's. Every link on the way is checked, as the kernel
+// would meet it; the walk ends where a name does not exist yet.
+std::optional<OutputRefusal> sharedLinkRefusal(const std::string& path) {
+    std::string reached = path.front() == '/' ? "" : ".";  // no link in it
+    std::string rest = path;
+    for (int hop = 0; hop < 40;) {
+        const std::size_t start = rest.find_first_not_of('/');
+        if (start == std::string::npos)
+            break;
+        const std::size_t end = rest.find('/', start);
+        const std::string name = rest.substr(start, end - start);
+        rest = end == std::string::npos ? "" : rest.substr(end);
+        std::string named = reached == "." ? "" : reached + "/";
+        named += name;
+        struct stat info {};
+        if (lstat(named.c_str(), &info) != 0)
+            break;
+        if (!S_ISLNK(info.st_mode)) {
+            reached = named;
+            continue;
+        }
+        struct stat folder {};
+        const std::string folderPath = reached.empty() ? "/" : reached;
+        if (stat(folderPath.c_str(), &folder) == 0 && (folder.st_mode & S_ISVTX) != 0 &&
+            (folder.st_mode & S_IWOTH) != 0 && info.st_uid != geteuid() &&
+            info.st_uid != folder.st_uid) {
+            return OutputRefusal{
+                (named == path ? "it" : printable(named)) +
+                    " is another user's link in a shared folder, which is not followed",
+                "name the file it leads to, or a link of your own"};
+        }
+        std::string target(PATH_MAX, '\0');
+        const ssize_t length = readlink(named.c_str(), target.data(), target.size());
+        if (length <= 0)
+            break;
+        target.resize(static_cast<std::size_t>(length));
+        if (target.front() == '/')
+            reached.clear();
+        rest.insert(0, target);
+        ++hop;
+    }
+    return std::nullopt;
+}
+
 // A new file, or the temporary one beside a file, is made in this folder.
 std::optional<OutputRefusal> folderRefusal(const std::string& folder, const struct stat& info,
                                            int statError) {
@@ -80,8 +163,10 @@ std::optional<OutputRefusal> folderRefusal(const std::string& folder, const stru
         return OutputRefusal{"its folder " + printable(folder) + " does not exist",
                              "create the folder or name another path"};
     }
-    if (statError != 0)
-        return OutputRefusal{printable(folder) + ": " + systemMessage(statError), "check the path"};
+    if (statError != 0) {
+        return OutputRefusal{printable(folder) + ": " + systemMessage(statError),
+                             pathAdvice(statError)};
+    }
     if (!S_ISDIR(info.st_mode))
         return OutputRefusal{printable(folder) + " is not a folder", "check the path"};
     if (!mayAccess(folder, W_OK | X_OK)) {
@@ -146,19 +231,23 @@ OutputDestination::OutputDestination(OutputDestination&& other) noexcept
       device_(other.device_),
       inode_(other.inode_),
       exists_(other.exists_),
-      characterDevice_(other.characterDevice_) {}
+      characterDevice_(other.characterDevice_),
+      fifo_(other.fifo_) {}
 
 void OutputDestination::plan() {
     if (path_.empty() || path_.back() == '/') {
         refusal_ = OutputRefusal{"it names a folder", "name a file"};
         return;
     }
+    if ((refusal_ = sharedLinkRefusal(path_)))
+        return;
     struct stat info {};
     if (stat(path_.c_str(), &info) != 0) {
         if (errno == ENOENT) {
             planReplaced(endOfLinks(path_), nullptr);
         } else {
-            refusal_ = OutputRefusal{systemMessage(errno), "check the path"};
+            const int error = errno;
+            refusal_ = OutputRefusal{systemMessage(error), pathAdvice(error)};
         }
         return;
     }
@@ -166,6 +255,7 @@ void OutputDestination::plan() {
     device_ = info.st_dev;
     inode_ = info.st_ino;
     characterDevice_ = S_ISCHR(info.st_mode);
+    fifo_ = S_ISFIFO(info.st_mode);
     if (S_ISDIR(info.st_mode)) {
         struct stat link {};
         const bool viaLink = lstat(path_.c_str(), &link) == 0 && S_ISLNK(link.st_mode);
@@ -184,7 +274,8 @@ void OutputDestination::plan() {
         std::free(resolved);
         planReplaced(file, &info);
     } else {
-        refusal_ = OutputRefusal{systemMessage(errno), "check the path"};
+        const int error = errno;
+        refusal_ = OutputRefusal{systemMessage(error), pathAdvice(error)};
     }
 }
 
@@ -204,8 +295,9 @@ void OutputDestination::planReplaced(const std::string& file, const struct stat*
     folder_ = open(folderPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     struct stat opened {};
     if (folder_ < 0 || fstat(folder_, &opened) != 0) {
+        const int error = errno;
         refusal_ =
-            OutputRefusal{printable(folderPath) + ": " + systemMessage(errno), "check the path"};
+            OutputRefusal{printable(folderPath) + ": " + systemMessage(error), pathAdvice(error)};
         return;
     }
     if (existing == nullptr) {
@@ -253,7 +345,7 @@ const OutputDestination* heldDestination(const std::string& path) {
 }
 
 std::string writeFailure(const std::string& what, const std::string& path,
-                         const std::string& reason) {
-    return "cannot write " + what + " " + printable(path) + " (" + reason +
-           "); check that its folder exists, is writable and has free space";
+                         const std::string& reason, int cause) {
+    return "cannot write " + what + " " + printable(path) + " (" + reason + "); " +
+           failureAdvice(cause);
 }

@@ -18,7 +18,8 @@ struct OutputRefusal {
 // from then on, so that the file lands in the folder checked even if that folder is moved;
 // a device or FIFO is written into. Refused: a folder, a socket, a file or folder the user
 // may not write, a file that replacing would not keep as the same file (another user's,
-// one with more than one name), and the program's own files.
+// one with more than one name), the program's own files, and a path through another
+// user's link in a shared folder.
 class OutputDestination {
   public:
     explicit OutputDestination(const std::string& path);
@@ -33,6 +34,7 @@ class OutputDestination {
 
     // A device or FIFO: opened by path and written into, never replaced.
     bool inPlace() const { return inPlace_; }
+    bool fifo() const { return fifo_; }
     // The path written: the one named, or where its links lead.
     const std::string& target() const { return target_; }
     // A file replaced: its folder, held open (O_PATH), and its name there.
@@ -56,6 +58,7 @@ class OutputDestination {
     ino_t inode_ = 0;
     bool exists_ = false;
     bool characterDevice_ = false;
+    bool fifo_ = false;
 };
 
 // The run's outputs, each as what it is ("the snapshot") and its path, checked at start:
@@ -67,6 +70,7 @@ std::optional<std::string> outputsRefusal(
 // The destination held for a path by outputsRefusal, or null.
 const OutputDestination* heldDestination(const std::string& path);
 
-// One line for a write that failed with the system's reason.
+// One line for a write that failed: the reason, and advice that fits its cause (the
+// system's error number, or 0 when the failure was not the system's).
 std::string writeFailure(const std::string& what, const std::string& path,
-                         const std::string& reason);
+                         const std::string& reason, int cause);

@@ -30,6 +30,16 @@ constexpr int slotCount = 4;
 Unfinished unfinished[slotCount];
 volatile std::sig_atomic_t unfinishedUsed[slotCount];
 
+// Whether an ending signal came, after which no open waits; the FIFO whose reader an open
+// waits for, and the reader the signal's handler opened to end that wait: kept where the
+// handler can reach them.
+volatile std::sig_atomic_t waitsEnded = 0;
+char waitedFifo[PATH_MAX];
+volatile std::sig_atomic_t waitingForReader = 0;
+volatile std::sig_atomic_t handlersReader = -1;
+
+constexpr int inPlaceFlags = O_WRONLY | O_NOCTTY | O_CLOEXEC;
+
 // Holds back every signal while a temporary name and its slot change together, so a
 // handler never sees a name that is not ours and never ends the run between the two.
 class SignalsHeld {
@@ -87,6 +97,61 @@ std::string descriptorPath(int fd) {
     return "/proc/self/fd/" + std::to_string(fd);
 }
 
+// A FIFO's open that never waits: a reader is already there, or it fails as interrupted.
+int openIfRead(const std::string& path) {
+    const int fd = ::open(path.c_str(), inPlaceFlags | O_NONBLOCK);
+    if (fd >= 0) {
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    } else if (errno == ENXIO) {
+        errno = EINTR;
+    }
+    return fd;
+}
+
+// Opens a device or FIFO for writing. A FIFO's open waits for its reader until an ending
+// signal comes, whose handler ends the wait by a reader of its own that lets the open
+// through, however the signal falls; after that only a reader already there is written to.
+int openInPlace(const std::string& path, bool fifo) {
+    const bool watched = fifo && path.size() < sizeof waitedFifo;
+    if (watched) {
+        const SignalsHeld held;
+        std::memcpy(waitedFifo, path.c_str(), path.size() + 1);
+        waitingForReader = 1;
+    }
+    errno = EINTR;
+    int fd = watched && waitsEnded != 0 ? -1 : ::open(path.c_str(), inPlaceFlags);
+    while (fd < 0 && errno == EINTR && waitsEnded == 0)
+        fd = ::open(path.c_str(), inPlaceFlags);
+    if (watched) {
+        const int error = errno;
+        bool woken = false;
+        {
+            const SignalsHeld held;
+            waitingForReader = 0;
+            if (handlersReader >= 0) {
+                close(handlersReader);
+                handlersReader = -1;
+                woken = true;
+            }
+        }
+        errno = error;
+        // Let through by the handler's reader alone, the open is kept only if another
+        // reader is there.
+        if (woken && fd >= 0) {
+            const int probe = openIfRead(path);
+            if (probe >= 0) {
+                close(probe);
+            } else {
+                close(fd);
+                fd = -1;
+            }
+        }
+        if (fd < 0 && errno == EINTR && waitsEnded != 0)
+            fd = openIfRead(path);
+    }
+    return fd;
+}
+
 int takeSlot() {
     for (int slot = 0; slot < slotCount; ++slot) {
         if (unfinishedUsed[slot] == 0)
@@ -104,6 +169,7 @@ OutputFile::~OutputFile() {
 std::string OutputFile::open(const std::string& path) {
     abandon();
     error_.clear();
+    cause_ = 0;
     movedTo_.clear();
     interrupted_ = false;
     const OutputDestination* destination = heldDestination(path);
@@ -115,27 +181,29 @@ std::string OutputFile::open(const std::string& path) {
     target_ = destination->target();
     inPlace_ = destination->inPlace();
     if (inPlace_) {
-        // A FIFO's open waits for its reader; a signal's end ends the wait.
-        while ((fd_ = ::open(target_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC)) < 0 &&
-               errno == EINTR && !endRequested()) {
-        }
+        fd_ = openInPlace(target_, destination->fifo());
         if (fd_ < 0) {
             interrupted_ = errno == EINTR;
-            return error_ = systemMessage(errno);
+            fail(errno);
+            return error_;
         }
     } else {
         name_ = destination->name();
         folder_ = fcntl(destination->folder(), F_DUPFD_CLOEXEC, 0);
-        if (folder_ < 0)
-            return error_ = systemMessage(errno);
+        if (folder_ < 0) {
+            fail(errno);
+            return error_;
+        }
         const mode_t mode = modeFor(folder_, name_);
         fd_ = openUnnamedOutput(folder_);
         unnamed_ = fd_ >= 0;
         // EISDIR: a kernel without O_TMPFILE; EOPNOTSUPP: a file system without it.
         if (fd_ < 0 && (errno == EISDIR || errno == EOPNOTSUPP) && !openNamedTemporary(mode))
             return error_;
-        if (fd_ < 0)
-            return error_ = systemMessage(errno);
+        if (fd_ < 0) {
+            fail(errno);
+            return error_;
+        }
         fchmod(fd_, mode);  // as the file replaced, not the temporary's private mode
     }
     buffer_.reserve(bufferSize);
@@ -146,7 +214,7 @@ bool OutputFile::openNamedTemporary(mode_t mode) {
     const SignalsHeld held;
     const int slot = takeSlot();
     if (slot < 0) {
-        error_ = systemMessage(EMFILE);
+        fail(EMFILE);
         return false;
     }
     for (unsigned attempt = 0; attempt < 100; ++attempt) {
@@ -162,15 +230,27 @@ bool OutputFile::openNamedTemporary(mode_t mode) {
         if (errno != EEXIST)
             break;
     }
-    error_ = systemMessage(errno);
+    fail(errno);
     return false;
+}
+
+// A file cannot be made or named in a folder that was removed, whatever the system says.
+void OutputFile::fail(int error) {
+    struct stat folder {};
+    if (folder_ >= 0 && fstat(folder_, &folder) == 0 && folder.st_nlink == 0) {
+        error_ = "its folder was removed during the run";
+        cause_ = ENOENT;
+    } else {
+        error_ = systemMessage(error);
+        cause_ = error;
+    }
 }
 
 bool OutputFile::write(const void* data, std::size_t size) {
     if (!error_.empty())
         return false;
     if (fd_ < 0) {
-        error_ = systemMessage(EBADF);
+        fail(EBADF);
         return false;
     }
     if (buffer_.size() + size > bufferSize && !flush())
@@ -187,7 +267,7 @@ bool OutputFile::flush() {
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0) {
-            error_ = systemMessage(written < 0 ? errno : EIO);
+            fail(written < 0 ? errno : EIO);
             return false;
         }
         done += static_cast<std::size_t>(written);
@@ -198,16 +278,16 @@ bool OutputFile::flush() {
 
 std::string OutputFile::commit() {
     if (fd_ < 0 && error_.empty())
-        error_ = systemMessage(EBADF);
+        fail(EBADF);
     if (error_.empty() && flush() && fsync(fd_) != 0) {
         // A FIFO or a character device has nothing to sync.
         if (!(inPlace_ && (errno == EINVAL || errno == EROFS)))
-            error_ = systemMessage(errno);
+            fail(errno);
     }
     if (error_.empty() && unnamed_)
         nameTemporary();
     if (fd_ >= 0 && close(std::exchange(fd_, -1)) != 0 && error_.empty())
-        error_ = systemMessage(errno);
+        fail(errno);
     if (error_.empty() && !inPlace_)
         putInPlace();
     abandon();
@@ -220,7 +300,7 @@ void OutputFile::nameTemporary() {
     const SignalsHeld held;
     const int slot = takeSlot();
     if (slot < 0) {
-        error_ = systemMessage(EMFILE);
+        fail(EMFILE);
         return;
     }
     for (unsigned attempt = 0; attempt < 100; ++attempt) {
@@ -240,17 +320,14 @@ void OutputFile::nameTemporary() {
         if (errno != EEXIST)
             break;
     }
-    error_ = systemMessage(errno);
-    struct stat folder {};
-    if (errno == ENOENT && fstat(folder_, &folder) == 0 && folder.st_nlink == 0)
-        error_ = "its folder was removed during the run";
+    fail(errno);
 }
 
 void OutputFile::putInPlace() {
     {
         const SignalsHeld held;
         if (renameat(folder_, unfinished[slot_].name, folder_, name_.c_str()) != 0) {
-            error_ = systemMessage(errno);
+            fail(errno);
             return;
         }
         unfinishedUsed[slot_] = 0;
@@ -310,4 +387,10 @@ void removeUnfinishedOutput() {
             unfinishedUsed[slot] = 0;
         }
     }
+}
+
+void endOutputWaits() {
+    waitsEnded = 1;
+    if (waitingForReader != 0 && handlersReader < 0)
+        handlersReader = ::open(waitedFifo, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
 }

@@ -22,13 +22,17 @@ class OutputFile {
 
     // Opens the path at the destination held for it since start (heldDestination), or
     // as planned now. An empty string, or why it cannot be. Opening a FIFO waits for its
-    // reader; an end asked for meanwhile makes the open fail as interrupted().
+    // reader, but not once an ending signal came (endOutputWaits): then the open fails as
+    // interrupted() unless a reader is already there.
     std::string open(const std::string& path);
     bool interrupted() const { return interrupted_; }
 
-    // Buffers bytes; false once writing has failed, and error() says why.
+    // Buffers bytes; false once writing has failed, and error() says why: the system's
+    // reason, or that the folder was removed. cause() is the system's error number behind
+    // it (ENOENT for the folder), or 0.
     bool write(const void* data, std::size_t size);
     const std::string& error() const { return error_; }
+    int cause() const { return cause_; }
 
     // Writes what is buffered, syncs and puts the file at its name. An empty string, or
     // the system's message (the unfinished file is then dropped).
@@ -42,6 +46,7 @@ class OutputFile {
     void abandon();
 
   private:
+    void fail(int error);
     bool flush();
     bool openNamedTemporary(mode_t mode);
     void nameTemporary();
@@ -58,6 +63,7 @@ class OutputFile {
     std::string name_;
     std::vector<unsigned char> buffer_;
     std::string error_;
+    int cause_ = 0;
     std::string movedTo_;
 };
 
@@ -67,6 +73,11 @@ void sayWhereItWent(const std::string& what, const std::string& path, const Outp
 // Removes the named temporary files still being written. Only unlinkat: a signal handler
 // may call it.
 void removeUnfinishedOutput();
+
+// An ending signal came: no open of an output waits from now on, and one waiting for a
+// FIFO's reader ends, wherever the signal falls (the FIFO is opened for reading to let it
+// through). Only open: a signal handler calls it.
+void endOutputWaits();
 
 // The system's write, in a file of its own so that a test build can link a slow one.
 ssize_t writeOutputBytes(int fd, const void* data, std::size_t size);

@@ -53,6 +53,7 @@ void RecordingWriter::programEnding() {
 
 // The run ends, but the snapshot is still written.
 void RecordingWriter::fail(const std::string& error) {
+    const int cause = file_->cause();  // 0 when the GIF encoding failed, not the file
     programEnding();
-    failAtEnd(writeFailure("the recording", *path_, error));
+    failAtEnd(writeFailure("the recording", *path_, error, cause));
 }

@@ -2,21 +2,29 @@
 
 #include <png.h>
 
+#include <cerrno>
+
 #include "os/files/output_file.h"
 #include "platform/display.h"
 #include "platform/program_end.h"
 
 namespace {
 
+// Why the snapshot was not written, and the system's error number behind it or 0.
+struct Failure {
+    std::string reason;
+    int cause = 0;
+};
+
 // libpng reports errors through longjmp; this keeps the message.
 struct PngWrite {
     png_structp png = nullptr;
     png_infop info = nullptr;
-    std::string error;
+    Failure failure;
 };
 
 void onPngError(png_structp png, png_const_charp message) {
-    static_cast<PngWrite*>(png_get_error_ptr(png))->error = message;
+    static_cast<PngWrite*>(png_get_error_ptr(png))->failure.reason = message;
     png_longjmp(png, 1);
 }
 
@@ -47,7 +55,7 @@ void writePng(PngWrite& w, OutputFile* file, const png_color* colors, png_text* 
     png_write_end(w.png, w.info);
 }
 
-std::string encode(OutputFile& file, const TextChunks& text) {
+Failure encode(OutputFile& file, const TextChunks& text) {
     png_color colors[attributeCount];
     for (int a = 0; a < attributeCount; ++a) {
         const Rgb8 c = rgb8(paletteEntry(a));
@@ -64,35 +72,40 @@ std::string encode(OutputFile& file, const TextChunks& text) {
     if (w.png != nullptr)
         w.info = png_create_info_struct(w.png);
     if (w.info == nullptr) {
-        w.error = "out of memory";
+        w.failure = {"out of memory", ENOMEM};
     } else {
         writePng(w, &file, colors, chunks.data(), static_cast<int>(chunks.size()));
     }
     png_destroy_write_struct(&w.png, &w.info);
-    return w.error;
+    return w.failure;
+}
+
+Failure write(const std::string& path, const TextChunks& text) {
+    OutputFile file;
+    if (std::string error = file.open(path); !error.empty())
+        return file.interrupted() ? Failure{} : Failure{error, file.cause()};
+    Failure encoding = encode(file, text);
+    if (!file.error().empty())
+        return {file.error(), file.cause()};  // the system's own reason, not libpng's
+    if (!encoding.reason.empty())
+        return encoding;
+    if (file.commit().empty()) {
+        sayWhereItWent("the snapshot", path, file);
+        return {};
+    }
+    return {file.error(), file.cause()};
 }
 
 }  // namespace
 
 std::string writeSnapshot(const std::string& path, const TextChunks& text) {
-    OutputFile file;
-    if (std::string error = file.open(path); !error.empty())
-        return file.interrupted() ? std::string() : error;
-    std::string error = encode(file, text);
-    if (!file.error().empty())
-        return file.error();  // the system's own reason, not libpng's
-    if (!error.empty())
-        return error;
-    error = file.commit();
-    if (error.empty())
-        sayWhereItWent("the snapshot", path, file);
-    return error;
+    return write(path, text).reason;
 }
 
 void SnapshotWriter::graphicsLeaving() {
     if (!path_)
         return;
-    const std::string error = writeSnapshot(*path_, runDescription());
-    if (!error.empty())
-        failAtEnd(writeFailure("the snapshot", *path_, error));
+    const Failure failure = write(*path_, runDescription());
+    if (!failure.reason.empty())
+        failAtEnd(writeFailure("the snapshot", *path_, failure.reason, failure.cause));
 }

@@ -75,6 +75,7 @@ extern "C" void askForEnd(int signal) {
         firstEndAt = nowNanoseconds();
         firstEndSignal = signal;
         requestEnd(status);
+        endOutputWaits();
     } else if (!sameRequest(signal)) {
         endAtOnce(status);
     }

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstring>
 
+#include "os/files/output_file.h"
 #include "platform/program_end.h"
 
 namespace {
@@ -92,5 +93,6 @@ void endOnOutputError(int error) {
         return;
     std::fprintf(stderr, "quelix: cannot write to standard output (%s); check where it goes\n",
                  std::strerror(error));
+    removeUnfinishedOutput();  // a named temporary file would outlive the exit
     exitProcess(1);
 }

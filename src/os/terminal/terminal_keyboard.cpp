@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <csignal>
@@ -17,6 +18,12 @@ namespace {
 // The keyboard is looked at no more often than this while the program polls it, up to
 // some 100,000 times a second: a clock read costs no system call, a read does.
 constexpr double readSeconds = 0.001;
+// Before the terminal is given back, what it still sends is dropped until it has been
+// quiet this long (and a paste begun has ended), for this long at most.
+constexpr double quietSeconds = 0.1;
+constexpr double longestDrainSeconds = 1.0;
+// Room for a paste's worth of bytes a read: it comes at the terminal's speed.
+constexpr std::size_t readBytes = 4096;
 }  // namespace
 
 bool terminalInForeground(int fd) {
@@ -43,21 +50,54 @@ void TerminalKeyboard::stop() {
     started_ = false;
 }
 
+void TerminalKeyboard::finish() {
+    if (!started_)
+        return;
+    drain();
+    stop();
+}
+
+void TerminalKeyboard::drain() {
+    const double end = wallClock().now() + longestDrainSeconds;
+    double quietEnd = wallClock().now() + quietSeconds;
+    for (;;) {
+        const double now = wallClock().now();
+        const double until = keys_->pasting() ? end : std::min(end, quietEnd);
+        if (now >= until)
+            return;
+        pollfd input{fd_, POLLIN, 0};
+        const int ready = ::poll(&input, 1, static_cast<int>(std::ceil((until - now) * 1000)));
+        if (ready == 0 || (ready < 0 && errno == EINTR))
+            continue;
+        if (ready < 0 || (input.revents & POLLIN) == 0)
+            return;  // the terminal has gone
+        char bytes[readBytes];
+        const ssize_t length = read(fd_, bytes, sizeof bytes);
+        if (length <= 0)
+            return;
+        // Through the decoder, which knows whether a paste is still open; its keys dropped.
+        keys_->push({bytes, static_cast<std::size_t>(length)});
+        while (!keys_->nextKey().empty()) {
+        }
+        quietEnd = wallClock().now() + quietSeconds;
+    }
+}
+
 bool TerminalKeyboard::readKeys() {
     // Looked at first: a terminal that has gone reads as one where nothing was typed.
     pollfd input{fd_, POLLIN, 0};
     const bool ready = ::poll(&input, 1, 0) > 0;
     if (ready && (input.revents & (POLLHUP | POLLERR)) != 0)
         hangUp();
-    char bytes[64];
+    char bytes[readBytes];
     const ssize_t length = ready ? read(fd_, bytes, sizeof bytes) : 0;
     if (length < 0 && terminalGone(fd_, errno))
         hangUp();
     const double now = wallClock().now();
     if (length > 0) {
-        const bool wasWaiting = keys_->waiting();
         keys_->push({bytes, static_cast<std::size_t>(length)});
-        if (keys_->waiting() && !wasWaiting)
+        // The wait for the rest of a sequence is a pause: it starts again with each read.
+        if (keys_->waiting())
             escapeDeadline_ = now + keys_->waitMilliseconds() / 1000.0;
     }
     if (keys_->waiting() && now >= escapeDeadline_)

@@ -12,7 +12,7 @@ bool terminalInForeground(int fd);
 
 // The terminal as the keyboard, when standard input is one: raw (keys one by one, no
 // echo) from start() to stop(), read without waiting, its bytes decoded into key strings
-// for the key buffer. Ctrl+C ends the run as SIGINT does.
+// for the key buffer. Ctrl+C ends the run as SIGINT does. A bracketed paste gives no keys.
 class TerminalKeyboard {
   public:
     // No keyboard when fd is not a terminal, or not this run's (a background job). term is
@@ -22,6 +22,10 @@ class TerminalKeyboard {
     bool present() const { return keys_ != nullptr; }
     void start();
     void stop();
+    // Stops at the run's end: first what the terminal still sends (the rest of a paste,
+    // keys typed meanwhile) is read and dropped until it has been quiet a short while, so
+    // that none of it reaches the shell.
+    void finish();
 
     // Pushes the keys typed since the last look; reads at most once a millisecond.
     void poll();
@@ -33,6 +37,7 @@ class TerminalKeyboard {
   private:
     // Reads what is there, decodes it and pushes the keys; true when one was pushed.
     bool readKeys();
+    void drain();
 
     int fd_;
     std::unique_ptr<TerminalKeys> keys_;

@@ -182,7 +182,10 @@ std::string TerminalKeys::nextKey() {
 }
 
 int TerminalKeys::waitMilliseconds() const {
-    return termkey_get_waittime(termKey);
+    // A key's bytes come together; an answer or a paste begun may come in pieces over a
+    // slow link, and its rest must not count as keys.
+    constexpr int answerMilliseconds = 1000;
+    return filter.holdingAnswer() ? answerMilliseconds : termkey_get_waittime(termKey);
 }
 
 void TerminalKeys::force() {

@@ -10,7 +10,8 @@ struct TermKey;
 
 // Turns bytes typed at a terminal into PC key strings. It reads nothing itself: the caller
 // pushes the bytes it read and takes the keys. Bytes that may begin a longer sequence (a
-// lone Escape) wait for the rest until the caller forces them after a pause.
+// lone Escape) wait for the rest until the caller forces them after a pause. The
+// terminal's answers and bracketed pastes give no keys.
 class TerminalKeys {
   public:
     // term is the TERM value, whose terminfo names the terminal's keys; the common CSI and
@@ -25,10 +26,12 @@ class TerminalKeys {
     // The next key string, or empty when no key is ready.
     std::string nextKey();
 
-    // True while bytes wait that may begin a longer sequence.
+    // True while bytes wait that may begin a longer sequence, or while the rest of a
+    // terminal's answer or of a paste is due.
     bool waiting() const { return incomplete || filter.holding(); }
+    bool pasting() const { return filter.pasting(); }
 
-    // How long to wait for the rest of such bytes before forcing them.
+    // How long a pause ends the wait for the rest of such bytes, before forcing them.
     int waitMilliseconds() const;
 
     // Takes the waiting bytes as they stand: a lone Escape becomes Escape.

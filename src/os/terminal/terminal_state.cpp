@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <string_view>
 
 namespace {
 
@@ -17,15 +18,28 @@ volatile std::sig_atomic_t outputTerminal = 0;
 volatile std::sig_atomic_t cursorHidden = 0;
 volatile std::sig_atomic_t alternateScreen = 0;
 
-// The settings as found, at once, and the keys typed but not read dropped. Not TCSAFLUSH:
-// it first waits for the output to drain, and a signal meanwhile leaves the settings raw.
-void putBackFound() {
-    tcsetattr(keyboardFd, TCSANOW, &found);
-    tcflush(keyboardFd, TCIFLUSH);
+void writeTo(int fd, std::string_view text) {
+    [[maybe_unused]] const ssize_t written = write(fd, text.data(), text.size());
 }
 
 void writeOut(const char* text, std::size_t length) {
-    [[maybe_unused]] const ssize_t written = write(STDOUT_FILENO, text, length);
+    writeTo(STDOUT_FILENO, {text, length});
+}
+
+// While the run reads keys, the terminal marks a paste's start and end (bracketed paste),
+// so that a paste is not taken for keys. Told through the keyboard's own terminal, which
+// standard output need not be.
+void useRaw() {
+    tcsetattr(keyboardFd, TCSANOW, &raw);
+    writeTo(keyboardFd, "\x1b[?2004h");
+}
+
+// The settings as found, at once, and the keys typed but not read dropped. Not TCSAFLUSH:
+// it first waits for the output to drain, and a signal meanwhile leaves the settings raw.
+void putBackFound() {
+    writeTo(keyboardFd, "\x1b[?2004l");
+    tcsetattr(keyboardFd, TCSANOW, &found);
+    tcflush(keyboardFd, TCIFLUSH);
 }
 
 }  // namespace
@@ -46,7 +60,7 @@ void useRawSettings(bool use) {
         return;
     rawInUse = use ? 1 : 0;
     if (use) {
-        tcsetattr(keyboardFd, TCSANOW, &raw);
+        useRaw();
     } else {
         putBackFound();
     }
@@ -77,7 +91,7 @@ void restoreTerminalNow() {
 
 void resumeTerminalNow() {
     if (keyboardFd >= 0 && rawInUse != 0)
-        tcsetattr(keyboardFd, TCSANOW, &raw);
+        useRaw();
     static constexpr char enterAlternate[] = "\x1b[?1049h";
     if (outputTerminal != 0 && alternateScreen != 0)
         writeOut(enterAlternate, sizeof enterAlternate - 1);

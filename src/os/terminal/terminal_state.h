@@ -4,8 +4,8 @@
 // the run ends or stops) and redo it (when the run goes on after a stop). The undo and
 // redo are async-signal-safe.
 void saveTerminalSettings(int fd);  // as found: what every way out restores
-// Keys one by one, no echo, no signals from keys; or as found, the keys typed but not read
-// (the rest of a paste) dropped so that they never reach the shell.
+// Keys one by one, no echo, no signals from keys, pastes bracketed; or as found, the keys
+// typed but not read (the rest of a paste) dropped so that they never reach the shell.
 void useRawSettings(bool raw);
 void noteOutputTerminal(bool terminal);
 void noteCursorHidden(bool hidden);

@@ -5,11 +5,18 @@
 namespace {
 
 constexpr char escape = '\x1b';
+constexpr char bell = '\a';
 // An Escape key on its own, as a sequence that cannot run into the next key: libtermkey
 // would take Escape Escape x as a single Alt+x.
 constexpr std::string_view escapeKey = "\x1b[27u";
 // Key sequences have at most three short parameters (Escape [ 27 ; 5 ; 9 ~).
 constexpr std::size_t longestParameters = 12;
+// The bytes after an Escape that begin a control string (DCS, OSC, APC, PM, SOS): only
+// terminals send them, as answers, ended by Escape \ (or by a bell after OSC).
+constexpr std::string_view stringIntroducers = "P]_^X";
+// A bracketed paste's start (Escape [ 200 ~ has come) and end.
+constexpr std::string_view pasteStart = "200";
+constexpr std::string_view pasteEnd = "\x1b[201~";
 
 bool isFinalByte(unsigned char byte) {
     return byte >= 0x40 && byte <= 0x7E;
@@ -78,7 +85,11 @@ void SequenceFilter::filter(std::string_view bytes, std::string& out) {
 }
 
 void SequenceFilter::flush(std::string& out) {
-    if (held == "\x1b\x1b") {
+    if (string == String::begun) {
+        introducerAlone(out);
+        if (stringEscape)
+            out += escapeKey;
+    } else if (held == "\x1b\x1b") {
         out += escapeKey;
         out += escape;
     } else if (!discarding) {
@@ -88,11 +99,22 @@ void SequenceFilter::flush(std::string& out) {
     discarding = false;
     mouseBytesToSkip = 0;
     continuationBytes = 0;
+    string = String::none;
+    stringEscape = false;
+    pasting_ = false;
+    pasteKeyDue = false;
+    pasteEndMatched = 0;
 }
 
 void SequenceFilter::filterByte(unsigned char byte, std::string& out) {
-    if (mouseBytesToSkip > 0) {
+    if (pasting_ && pasteKeyDue) {
+        pasteKey(byte, out);
+    } else if (pasting_) {
+        inPaste(byte);
+    } else if (mouseBytesToSkip > 0) {
         --mouseBytesToSkip;
+    } else if (string != String::none) {
+        inString(byte, out);
     } else if (held.empty()) {
         plain(byte, out);
     } else if (held.back() == escape) {
@@ -120,15 +142,77 @@ void SequenceFilter::afterEscape(unsigned char byte, std::string& out) {
         out += escapeKey;
         return;
     }
-    // Escape P and Escape ] would begin a control string that swallows the keys after
-    // it; as keys they are Alt+P, and Alt+] where Alt is ignored.
-    if (byte == 'P') {
-        out += "\x1bp";
+    if (stringIntroducers.find(static_cast<char>(byte)) != std::string_view::npos) {
+        string = String::begun;
+        introducer = static_cast<char>(byte);
         return;
     }
-    if (byte != ']')
-        out += escape;
+    out += escape;
     plain(byte, out);
+}
+
+void SequenceFilter::inString(unsigned char byte, std::string& out) {
+    if (stringEscape) {
+        stringEscape = false;
+        if (byte == '\\') {  // the string's end
+            string = String::none;
+            return;
+        }
+        // Another Escape ends the string unfinished and begins a sequence of its own; an
+        // introducer with nothing after it was a key.
+        if (string == String::begun)
+            introducerAlone(out);
+        string = String::none;
+        held.assign(1, escape);
+        afterEscape(byte, out);
+        return;
+    }
+    if (byte == escape) {
+        stringEscape = true;
+    } else if (byte == bell) {
+        string = String::none;
+    } else {
+        string = String::content;
+    }
+}
+
+// Typed alone, the introducers are keys with Alt: Alt+P, and ], _ and ^ where Alt is
+// ignored. libtermkey would take Escape P and Escape ] as a string's start again.
+void SequenceFilter::introducerAlone(std::string& out) const {
+    if (introducer == 'P') {
+        out += "\x1bp";
+    } else if (introducer == ']') {
+        out += ']';
+    } else {
+        out += escape;
+        out += introducer;
+    }
+}
+
+// A paste is one key press, its first character, as the keyboard would have given it
+// first; a paste that begins with a sequence, or is empty, gives none.
+void SequenceFilter::pasteKey(unsigned char byte, std::string& out) {
+    const bool continuation = byte >= 0x80 && byte < 0xC0;
+    if (byte == escape || (continuationBytes > 0 && !continuation)) {
+        pasteKeyDue = false;
+        continuationBytes = 0;
+        inPaste(byte);
+        return;
+    }
+    plain(byte, out);
+    pasteKeyDue = continuationBytes > 0;
+}
+
+void SequenceFilter::inPaste(unsigned char byte) {
+    if (byte == static_cast<unsigned char>(pasteEnd[pasteEndMatched])) {
+        ++pasteEndMatched;
+    } else {
+        pasteEndMatched = byte == escape ? 1 : 0;
+    }
+    if (pasteEndMatched == pasteEnd.size()) {
+        pasting_ = false;
+        pasteEndMatched = 0;
+    }
 }
 
 void SequenceFilter::inCsi(unsigned char byte, std::string& out) {
@@ -152,6 +236,11 @@ void SequenceFilter::inCsi(unsigned char byte, std::string& out) {
     const std::string_view parameters = std::string_view(sequence).substr(parametersStart);
     if (byte == 'M' && !dropped && parameters.empty()) {
         mouseBytesToSkip = 3;  // a mouse report: three raw bytes follow
+        return;
+    }
+    if (!dropped && byte == '~' && parameters == pasteStart) {
+        pasting_ = true;
+        pasteKeyDue = true;
         return;
     }
     if (dropped || !isKeySequence(parameters, byte))

@@ -81,9 +81,7 @@ const Case cases[] = {
     {"\x1bOy", {"9"}},
     {"\x1bx", {extended(45)}},
     {"\x1bQ", {extended(16)}},
-    {"\x1bP", {extended(25)}},  // not the start of a control string
-    {"\x1b]", {"]"}},           // nor this; Alt is ignored on ]
-    {"\x1b\x01", {"\x01"}},     // Ctrl+Alt+A is Ctrl+A, as in the window
+    {"\x1b\x01", {"\x01"}},  // Ctrl+Alt+A is Ctrl+A, as in the window
     {"\x1b"
      "1",
      {"1"}},
@@ -94,7 +92,6 @@ const Case cases[] = {
     {"\xF0\x9F\x98\x80", {}},  // an emoji
     {"a€b", {"a", "b"}},
     {"\xFF", {}},       // not UTF-8
-    {"\x1b[200~", {}},  // a paste bracket, not a key
     {"\x1b[M !!", {}},  // a mouse report
     {"ab\x1b[A\r", {"a", "b", extended(72), "\r"}},
     {"\x1b[A\x1bOB\x1b[5~", {extended(72), extended(80), extended(73)}},
@@ -179,8 +176,9 @@ TEST(TerminalKeys, EveryControlAndAltLetter) {
             EXPECT_EQ(takeKeys(keys), expected) << r.row[i];
             const char upper = static_cast<char>(r.row[i] - 'a' + 'A');
             keys.push(std::string("\x1b") + upper);
-            // Escape O also begins SS3 sequences: it waits for the pause.
-            EXPECT_EQ(keys.waiting(), upper == 'O') << upper;
+            // Escape O also begins SS3 sequences, Escape P and X control strings: they wait
+            // for the pause.
+            EXPECT_EQ(keys.waiting(), upper == 'O' || upper == 'P' || upper == 'X') << upper;
             keys.force();
             EXPECT_EQ(takeKeys(keys), expected) << r.row[i] << " with Shift";
         }
@@ -257,6 +255,102 @@ TEST(TerminalKeys, SequencesNoKeySendsAreDroppedWholeAndTheNextKeyStillCounts) {
         TerminalKeys keys("xterm");
         keys.push(bytes + "x");
         EXPECT_EQ(takeKeys(keys), Keys{"x"}) << shown({bytes});
+        EXPECT_FALSE(keys.waiting());
+    }
+}
+
+// Whatever the terminal answers the questions a program may ask it, whenever it comes.
+const std::string answers[] = {
+    "\x1b[?62;4;22c",                    // device attributes
+    "\x1b[>41;354;0c",                   // secondary device attributes
+    "\x1b_Gi=31;OK\x1b\\",               // kitty's graphics
+    "\x1b_Gi=31;EINVAL:bad data\x1b\\",  // and its refusal
+    "\x1b[?2;0;640;480S",                // the sixel geometry (XTSMGRAPHICS)
+    "\x1b[6;16;8t",                      // the cell size in pixels
+    "\x1b[4;480;640t",                   // the window size in pixels
+    "\x1b[8;25;80t",                     // and in cells
+    "\x1b[?2004;1$y",                    // a mode's state (DECRQM)
+    "\x1b[4;2$y",
+    "\x1b]11;rgb:0000/0000/0000\x1b\\",  // a colour, ended by ST
+    "\x1b]10;rgb:ffff/ffff/ffff\a",      // or by a bell
+    "\x1bP>|xterm(390)\x1b\\",           // the terminal's version
+    "\x1bP1$r0m\x1b\\",                  // a setting (DECRQSS)
+    "\x1b^private\x1b\\",
+    "\x1bXstring\x1b\\",
+};
+
+TEST(TerminalKeys, EveryAnswerIsDroppedWholeInOneReadOrSplitAnywhere) {
+    for (const std::string& answer : answers) {
+        for (std::size_t split = 0; split < answer.size(); ++split) {
+            TerminalKeys keys("xterm");
+            keys.push("a");
+            keys.push(answer.substr(0, split));
+            keys.push(answer.substr(split) + "x");
+            EXPECT_EQ(takeKeys(keys), (Keys{"a", "x"})) << shown({answer}) << "split at " << split;
+            EXPECT_FALSE(keys.waiting()) << shown({answer});
+        }
+    }
+}
+
+TEST(TerminalKeys, TheRestOfAnAnswerBegunIsWaitedForLongerThanAKeys) {
+    TerminalKeys keys("xterm");
+    keys.push("\x1b");
+    const int keyWait = keys.waitMilliseconds();
+    keys.force();
+    EXPECT_EQ(takeKeys(keys), Keys{"\x1b"});
+    for (const std::string answer : {"\x1b_Gi=31", "\x1b]11;rgb:", "\x1b[?62;4", "\x1b[200~"}) {
+        keys.push(answer);
+        EXPECT_TRUE(keys.waiting()) << shown({answer});
+        EXPECT_GE(keys.waitMilliseconds(), 10 * keyWait) << shown({answer});
+        // A pause that long ends it: what follows is keys again.
+        keys.force();
+        keys.push("x");
+        EXPECT_EQ(takeKeys(keys), Keys{"x"}) << shown({answer});
+    }
+}
+
+TEST(TerminalKeys, AStringIntroducerAloneIsAKeyWithAlt) {
+    const Case alone[] = {
+        {"\x1bP", {extended(25)}},
+        {"\x1bX", {extended(45)}},
+        {"\x1b]", {"]"}},
+        {"\x1b_", {"_"}},
+        {"\x1b^", {"^"}},
+        // An Escape at once after it ends it, and begins a key of its own.
+        {"\x1bP\x1b[A", {extended(25), extended(72)}},
+        {"\x1b]\x1b", {"]", "\x1b"}},
+    };
+    for (const Case& c : alone) {
+        TerminalKeys keys("xterm");
+        keys.push(c.bytes);
+        keys.force();
+        EXPECT_EQ(takeKeys(keys), c.keys) << shown({c.bytes});
+    }
+}
+
+// A paste is one key press, its first character, however it comes; typing goes on after
+// its end.
+TEST(TerminalKeys, ABracketedPasteIsItsFirstKeyAlone) {
+    const struct {
+        std::string paste;
+        Keys keys;
+    } cases[] = {
+        {"\x1b[200~touch x\r\x1b[201~", {"t", "x"}},
+        {"\x1b[200~ \x1b[201~", {" ", "x"}},
+        {"\x1b[200~\xc3\xa9t\xc3\xa9\x1b[201~", {"\x82", "x"}},  // é is 130 in code page 437
+        // Keys' sequences and a near end inside: no key of their own.
+        {"\x1b[200~\x1b[A\x1b[201\x1b\x1b[201~", {"x"}},
+        {"\x1b[200~\x1b[201~", {"x"}},
+        {"\x1b[200~" + std::string(100000, 'a') + "\x1b[201~", {"a", "x"}},
+    };
+    for (const auto& c : cases) {
+        TerminalKeys keys("xterm");
+        for (std::size_t at = 0; at < c.paste.size(); at += 7) {
+            keys.push(c.paste.substr(at, 7));
+            EXPECT_EQ(keys.pasting(), at + 7 < c.paste.size()) << at;
+        }
+        keys.push("x");
+        EXPECT_EQ(takeKeys(keys), c.keys) << shown({c.paste.substr(0, 20)});
         EXPECT_FALSE(keys.waiting());
     }
 }
