@@ -141,9 +141,10 @@ TEST_F(Binary, ARunEndedByItsTerminalLeavesNoNamedTemporaryFile) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
     });
-    const Started run = start({"sh", "-c", "exec \"$0\" \"$@\" >" + device, QUELIX_NAMED_TEMPORARY,
-                               "--terminal=symbols", "--record", path("r.gif"), "--snapshot",
-                               path("s.png"), "/L16", "/M"});
+    // A terminal that draws the picture whatever the suite's own terminal is.
+    const Started run = start({"sh", "-c", "TERM=xterm-256color exec \"$0\" \"$@\" >" + device,
+                               QUELIX_NAMED_TEMPORARY, "--terminal=symbols", "--record",
+                               path("r.gif"), "--snapshot", path("s.png"), "/L16", "/M"});
     EXPECT_GT(run.pid, 0);
     EXPECT_TRUE(waitForUnfinished(run.pid, dir_, 20000));
     reading = false;

@@ -134,13 +134,15 @@ TEST_F(Binary, WithNoSoundCardTheOnlyWordIsThatSoundIsOff) {
     // No driver chosen, and no server to be found.
     const std::string machine =
         "env -u SDL_AUDIODRIVER -u PULSE_SERVER -u PIPEWIRE_REMOTE HOME=" + path("home") +
-        " XDG_RUNTIME_DIR=" + path("runtime") + " timeout 60 " + binary + " --headless ";
+        " XDG_RUNTIME_DIR=" + path("runtime") + " timeout --foreground 60 " + binary +
+        " --headless ";
     const Result r =
         shell("{ " + machine + "--frames 1000 /L32 /N1000 </dev/null 2>&1 >/dev/null; }");
     EXPECT_EQ(r.out.rfind("quelix: sound is off (", 0), 0U) << r.out;
     EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
 
-    // On a terminal, the error report's screen is all there is: its tone says nothing.
+    // On a terminal, the error report's screen is all there is: its tone says nothing. (The
+    // run stays in the terminal's foreground job, whatever shell script starts.)
     const Result onTerminal = shell("script -qec '" + machine + "/L40000' /dev/null </dev/null");
     ASSERT_NE(onTerminal.out.find("for help on valid command line switches"), std::string::npos)
         << onTerminal.out;

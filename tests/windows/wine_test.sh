@@ -113,33 +113,33 @@ refused 1 'quelix: cannot write the snapshot .* \(its folder does not exist\); .
 refused 1 'quelix: cannot write the snapshot .* \(it is a folder\); .*' \
     --headless --snapshot "$(winpath "$work")"
 
+# Runs the command until it succeeds, for up to half a minute: what a key or a start brings
+# shows once the program has handled it, and a loaded machine delays Wine's starts most.
+eventually() {
+    local deadline=$((SECONDS + 30))
+    until "$@"; do
+        [ "$SECONDS" -lt "$deadline" ] || return 1
+        sleep 0.05
+    done
+}
+# Sets window to the visible window whose name matches, if there is one.
+shown() {
+    window=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1) || true
+    [ -n "$window" ]
+}
+ended() { ! kill -0 "$app" 2>/dev/null; }
 # Starts a Windows program with the arguments and sets app and window (its visible one).
 start() {
     wine "$@" </dev/null >"$work/out" 2>"$work/err" &
     app=$!
     pids+=("$app")
-    window=
-    for _ in $(seq 300); do
-        window=$(xdotool search --onlyvisible --name '^Quelix' 2>/dev/null | head -1) || true
-        [ -n "$window" ] && break
-        sleep 0.05
-    done
-    [ -n "$window" ] || fail "no window appeared for $*: $(cat "$work/err")"
+    eventually shown '^Quelix' || fail "no window appeared for $*: $(cat "$work/err")"
 }
 shot() {
     import -window "${2:-$window}" PNG24:"$work/$1.png"
 }
 differing() {
     compare -metric AE "$work/$1.png" "$work/$2.png" null: 2>&1 || true
-}
-# Runs the command until it succeeds, for up to ten seconds: what a key or a start brings
-# shows once the program has handled it, which a loaded machine delays.
-eventually() {
-    for _ in $(seq 200); do
-        "$@" && return 0
-        sleep 0.05
-    done
-    return 1
 }
 # The window's picture no longer changes: two shots a quarter of a second apart agree.
 frozen() {
@@ -154,11 +154,7 @@ geometry_is() {
 # Waits for the program to end with the status (0 unless given).
 expect_end() {
     local what=$1 expected_status=${2:-0} status=0
-    for _ in $(seq 200); do
-        kill -0 "$app" 2>/dev/null || break
-        sleep 0.05
-    done
-    kill -0 "$app" 2>/dev/null && fail "$what did not end the program"
+    eventually ended || fail "$what did not end the program"
     wait "$app" || status=$?
     [ "$status" = "$expected_status" ] || fail "$what: status $status: $(cat "$work/err")"
 }
@@ -254,17 +250,19 @@ expect_end "a click"
 # that window goes. (Wine shows no other process's drawing in a child window, so its
 # pixels are not looked at here; the window's own are above.)
 for form in "/p HWND" "/p:HWND"; do
+    # Gone first: the last round's handle would be read before the new run empties it.
+    rm -f "$work/parent"
     wine "$build/quelix_preview_parent.exe" >"$work/parent" 2>"$work/parent.err" &
     parent_app=$!
     pids+=("$parent_app")
-    for _ in $(seq 400); do [ -s "$work/parent" ] && break; sleep 0.05; done
+    eventually test -s "$work/parent" || true
     handle=$(head -1 "$work/parent" | tr -d '\r')
     [ -n "$handle" ] || fail "the preview's window did not start: $(cat "$work/parent.err")"
     # shellcheck disable=SC2086  # the form is words
     wine "$scr" ${form//HWND/$handle} </dev/null >"$work/out" 2>"$work/err" &
     app=$!
     pids+=("$app")
-    for _ in $(seq 300); do grep -q child "$work/parent" && break; sleep 0.05; done
+    eventually grep -q child "$work/parent" || true
     tr -d '\r' <"$work/parent" | grep -qx 'child QuelixScreen 152x112 visible' ||
         fail "$form: no saver window in the preview: $(cat "$work/parent" "$work/err")"
     "$close_window" "$(xdotool search --onlyvisible --name 'Preview parent' | head -1)"
@@ -280,13 +278,8 @@ for form in /c ""; do
     wine "$scr" $form </dev/null >"$work/out" 2>"$work/err" &
     app=$!
     pids+=("$app")
-    dialog=
-    for _ in $(seq 200); do
-        dialog=$(xdotool search --onlyvisible --name '^Quelix settings$' 2>/dev/null | head -1) || true
-        [ -n "$dialog" ] && break
-        sleep 0.05
-    done
-    [ -n "$dialog" ] || fail "'$form' showed no settings dialog"
+    eventually shown '^Quelix settings$' || fail "'$form' showed no settings dialog"
+    dialog=$window
     xdotool key --window "$dialog" Return 2>/dev/null
     expect_end "OK in the settings"
     wine reg query "$settings_key" /v Lines | grep -Eq 'Lines\s+REG_DWORD\s+0x4' ||
@@ -361,7 +354,7 @@ wine reg query 'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Quelix'
     fail "the installer did not register its uninstaller"
 wine "$(winpath "$installed/uninstall.exe")" /S
 # The uninstaller runs from a copy of itself, and ends after its caller.
-for _ in $(seq 200); do [ -e "$installed" ] || break; sleep 0.05; done
+eventually test ! -e "$installed" || true
 [ ! -e "$installed" ] || fail "the uninstaller left $(ls "$installed")"
 ! wine reg query 'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Quelix' >/dev/null 2>&1 ||
     fail "the uninstaller left its registry entry"
