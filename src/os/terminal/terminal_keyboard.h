@@ -12,7 +12,7 @@ bool terminalInForeground(int fd);
 
 // The terminal as the keyboard, when standard input is one: raw (keys one by one, no
 // echo) from start() to stop(), read without waiting, its bytes decoded into key strings
-// for the key buffer. Ctrl+C ends the run as SIGINT does. A bracketed paste gives no keys.
+// for the key buffer. Ctrl+C ends the run as SIGINT does. A bracketed paste is one key.
 class TerminalKeyboard {
   public:
     // No keyboard when fd is not a terminal, or not this run's (a background job). term is

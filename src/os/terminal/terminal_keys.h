@@ -11,7 +11,7 @@ struct TermKey;
 // Turns bytes typed at a terminal into PC key strings. It reads nothing itself: the caller
 // pushes the bytes it read and takes the keys. Bytes that may begin a longer sequence (a
 // lone Escape) wait for the rest until the caller forces them after a pause. The
-// terminal's answers and bracketed pastes give no keys.
+// terminal's answers give no keys, and a bracketed paste only its first.
 class TerminalKeys {
   public:
     // term is the TERM value, whose terminfo names the terminal's keys; the common CSI and

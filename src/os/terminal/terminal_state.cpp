@@ -27,8 +27,8 @@ void writeOut(const char* text, std::size_t length) {
 }
 
 // While the run reads keys, the terminal marks a paste's start and end (bracketed paste),
-// so that a paste is not taken for keys. Told through the keyboard's own terminal, which
-// standard output need not be.
+// so that a paste is one key, not all it holds. Told through the keyboard's own terminal,
+// which standard output need not be.
 void useRaw() {
     tcsetattr(keyboardFd, TCSANOW, &raw);
     writeTo(keyboardFd, "\x1b[?2004h");
