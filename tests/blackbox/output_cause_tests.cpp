@@ -88,6 +88,10 @@ TEST_F(Binary, AReaderThatLeavesFailsTheRecordingWithItsAdvice) {
 // files the suite's runner leaves open count too): every run that loads but cannot open
 // what it needs says to raise the limit, whether at start or as it writes an output.
 TEST_F(Binary, TooFewOpenFilesSaysToRaiseTheLimit) {
+#ifdef QUELIX_SANITIZED
+    GTEST_SKIP() << "the sanitizers check memory through a pipe of their own: with no file "
+                    "left to open, they report sound objects as broken";
+#endif
     bool failedWhileWriting = false;
     bool enough = false;
     for (int limit = 4; limit <= 64 && !enough; ++limit) {
