@@ -72,14 +72,23 @@ Model modelOf(const std::vector<std::string>& arguments) {
         m.refusedName = name;
         return m;
     };
-    // The single-dash forms a screen saver or its settings pass, exactly as they stand.
+    // A screen saver's run names its window, with one dash or two, before any lone --.
+    bool saverRun = false;
+    for (const std::string& a : arguments) {
+        if (a == "--")
+            break;
+        saverRun = saverRun || a == "-root" || a == "--root" || a == "-window-id" ||
+                   a == "--window-id" || a.rfind("--window-id=", 0) == 0;
+    }
+    // There, the single-dash forms a screen saver or its settings pass, exactly as they
+    // stand; elsewhere every word that is not -- or --name is the program's.
     const std::vector<std::string> saverForms = {"-root",   "-window-id", "-fps",    "-install",
                                                  "-visual", "-lines",     "-colour", "-multicolour",
                                                  "-vary",   "-noise",     "-help"};
     for (std::size_t i = 0; i < arguments.size(); ++i) {
-        std::string a = arguments[i] == "-h" ? "--help" : arguments[i];
+        std::string a = arguments[i] == "-h" && saverRun ? "--help" : arguments[i];
         for (const std::string& form : saverForms) {
-            if (a == form)
+            if (a == form && saverRun)
                 a = "-" + form;
         }
         if (a == "--") {
@@ -88,8 +97,10 @@ Model modelOf(const std::vector<std::string>& arguments) {
                                       arguments.end());
             break;
         }
-        // Any other word of a dash and a letter is a hack's option, unknown here.
-        if (a.size() >= 2 && a[0] == '-' && std::isalpha(static_cast<unsigned char>(a[1])) != 0)
+        // In a saver's run any other word of a dash and a letter is a hack's option, unknown
+        // here.
+        if (saverRun && a.size() >= 2 && a[0] == '-' &&
+            std::isalpha(static_cast<unsigned char>(a[1])) != 0)
             return refuse("unknown option");
         if (a.size() < 2 || a[0] != '-' || a[1] != '-') {
             o.programArguments.push_back(a);
