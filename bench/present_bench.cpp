@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "control/startup.h"
+#include "devices/display.h"
 #include "draw_bench.h"
 #include "parts/picture/screen_painter.h"
-#include "platform/display.h"
 
 namespace {
 

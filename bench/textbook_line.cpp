@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "platform/display.h"
-#include "platform/line_clip.h"
+#include "devices/display.h"
+#include "devices/line_clip.h"
 
 void textbookLine(std::uint8_t* screen, float x1, float y1, float x2, float y2, int attribute) {
     PixelPoint a{static_cast<std::int64_t>(std::nearbyint(x1)),

@@ -13,17 +13,17 @@
 #include "control/options.h"
 #include "control/startup.h"
 #include "control/switches.h"
+#include "devices/clock.h"
+#include "devices/display.h"
+#include "devices/keyboard.h"
+#include "devices/machine.h"
+#include "devices/pace.h"
+#include "devices/random.h"
+#include "devices/tail.h"
+#include "devices/text.h"
 #include "figure/colors.h"
 #include "figure/figure.h"
 #include "hosts/sdl/window.h"
-#include "platform/clock.h"
-#include "platform/display.h"
-#include "platform/keyboard.h"
-#include "platform/machine.h"
-#include "platform/pace.h"
-#include "platform/random.h"
-#include "platform/tail.h"
-#include "platform/text.h"
 #include "screens/info_screen.h"
 
 namespace {
@@ -48,10 +48,10 @@ double processorSeconds() {
 }
 
 Host& windowHost() {
-    static const auto host =
-        makeWindowHost(HostParts(Console(stdout, false), TerminalKeyboard(-1, ""),
-                                 Audio(true, false), std::nullopt, RecordingWriter(std::nullopt)),
-                       {});
+    static const auto host = makeWindowHost(
+        HostServices(Console(stdout, false), TerminalKeyboard(-1, ""), Audio(true, false),
+                     std::nullopt, RecordingWriter(std::nullopt)),
+        {});
     return *host;  // the default size
 }
 

@@ -11,9 +11,16 @@
 #include "app/out_of_memory.h"
 #include "app/port_options.h"
 #include "control/startup.h"
-#include "hosts/headless.h"
-#include "hosts/sdl/sdl_parts.h"
-#include "hosts/terminal.h"
+#include "devices/figure_cycle.h"
+#include "devices/frames.h"
+#include "devices/host.h"
+#include "devices/pace.h"
+#include "devices/program_end.h"
+#include "devices/random.h"
+#include "devices/tail.h"
+#include "hosts/headless/headless_host.h"
+#include "hosts/sdl/sdl_plugin.h"
+#include "hosts/terminal/terminal_host.h"
 #include "os/files/output_destination.h"
 #include "os/files/recording.h"
 #include "os/files/snapshot.h"
@@ -22,13 +29,6 @@
 #include "os/terminal/console.h"
 #include "os/terminal/terminal_keyboard.h"
 #include "os/terminal/terminal_kind.h"
-#include "platform/figure_cycle.h"
-#include "platform/frames.h"
-#include "platform/host_interface.h"
-#include "platform/pace.h"
-#include "platform/program_end.h"
-#include "platform/random.h"
-#include "platform/tail.h"
 #include "version.h"
 
 namespace {
@@ -92,7 +92,7 @@ void configureRun(const PortOptions& port) {
     startPacing(port.speed.value_or(port.headless ? 0 : 1));
 }
 
-// The host the options ask for, made of its parts; null, said on stderr, when no window
+// The host the options ask for, made of its services; null, said on stderr, when no window
 // can be opened or the terminal asked for is not one.
 Host* makeHost(const PortOptions& port) {
     const char* term = std::getenv("TERM");
@@ -107,10 +107,10 @@ Host* makeHost(const PortOptions& port) {
                    stderr);
         return nullptr;
     }
-    const SdlParts* sdl = nullptr;
+    const SdlPlugin* sdl = nullptr;
     if (!port.headless && !terminalRun(port)) {
         std::string reason;
-        sdl = loadSdlParts(reason);
+        sdl = loadSdlPlugin(reason);
         if (sdl == nullptr) {
             std::fprintf(stderr,
                          "quelix: cannot open a window (%s); use --headless to run without one\n",
@@ -120,21 +120,22 @@ Host* makeHost(const PortOptions& port) {
     }
     if (saverRun(port))
         setTerminateStatus(0);  // how a screen saver ends its hack
-    HostParts parts(std::move(console), std::move(keyboard),
-                    Audio(port.mute, isatty(STDOUT_FILENO) != 0), port.snapshot,
-                    std::move(recording));
+    HostServices services(std::move(console), std::move(keyboard),
+                          Audio(port.mute, isatty(STDOUT_FILENO) != 0), port.snapshot,
+                          std::move(recording));
     if (port.headless) {
-        static HeadlessHost host(std::move(parts), StatusLine(stderr, isatty(STDERR_FILENO) != 0,
-                                                              port.frames.value_or(0)));
+        static HeadlessHost host(std::move(services), StatusLine(stderr, isatty(STDERR_FILENO) != 0,
+                                                                 port.frames.value_or(0)));
         return &host;
     }
     if (terminalRun(port)) {
-        static TerminalHost host(std::move(parts), terminalSettings(port, term));
+        static TerminalHost host(std::move(services), terminalSettings(port, term));
         return &host;
     }
     static const auto host =
-        saverRun(port) ? sdl->makeSaverHost(std::move(parts), {port.windowId, port.framesPerSecond})
-                       : sdl->makeWindowHost(std::move(parts), {port.scale, port.fullscreen});
+        saverRun(port)
+            ? sdl->makeSaverHost(std::move(services), {port.windowId, port.framesPerSecond})
+            : sdl->makeWindowHost(std::move(services), {port.scale, port.fullscreen});
     return host.get();
 }
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "platform/program_end.h"
+#include "devices/program_end.h"
 
 namespace {
 

@@ -4,13 +4,13 @@
 
 #include "app/port_options.h"
 #include "control/startup.h"
+#include "devices/frames.h"
+#include "devices/host.h"
+#include "devices/pace.h"
+#include "devices/program_end.h"
+#include "devices/random.h"
+#include "devices/tail.h"
 #include "hosts/web/web.h"
-#include "platform/frames.h"
-#include "platform/host_interface.h"
-#include "platform/pace.h"
-#include "platform/program_end.h"
-#include "platform/random.h"
-#include "platform/tail.h"
 
 // The page passes its address's settings as port options and the switches after "--".
 int main(int argc, char** argv) {

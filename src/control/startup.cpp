@@ -5,12 +5,12 @@
 
 #include "control/options.h"
 #include "control/switches.h"
+#include "devices/display.h"
+#include "devices/figure_cycle.h"
+#include "devices/frames.h"
+#include "devices/keyboard.h"
 #include "figure/colors.h"
 #include "figure/figure.h"
-#include "platform/display.h"
-#include "platform/figure_cycle.h"
-#include "platform/frames.h"
-#include "platform/keyboard.h"
 #include "screens/info_screen.h"
 
 namespace {

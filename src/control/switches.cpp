@@ -1,12 +1,12 @@
 #include "control/switches.h"
 
+#include "devices/clock.h"
+#include "devices/program_end.h"
+#include "devices/random.h"
+#include "devices/sound.h"
+#include "devices/tail.h"
+#include "devices/text.h"
 #include "figure/colors.h"
-#include "platform/clock.h"
-#include "platform/program_end.h"
-#include "platform/random.h"
-#include "platform/sound.h"
-#include "platform/tail.h"
-#include "platform/text.h"
 #include "screens/info_screen.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/random.h"
+#include "devices/random.h"
 
 namespace {
 

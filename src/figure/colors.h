@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "platform/display.h"
+#include "devices/display.h"
 
 // The sixteen standard colours, entries 1 to 16 (element 0 unused): entry k is the colour
 // of attribute k - 1 after the palette reset.

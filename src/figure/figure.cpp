@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "control/options.h"
+#include "devices/display.h"
+#include "devices/random.h"
 #include "figure/colors.h"
 #include "figure/noise.h"
-#include "platform/display.h"
-#include "platform/random.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "platform/random.h"
-#include "platform/sound.h"
+#include "devices/random.h"
+#include "devices/sound.h"
 
 namespace {
 constexpr int lowestRandomHz = 75;

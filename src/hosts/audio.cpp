@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/display.h"
+#include "devices/display.h"
 
 Audio::Audio(bool muted, bool screensOnTerminal)
     : muted_(muted), screensOnTerminal_(screensOnTerminal) {}
@@ -25,9 +25,9 @@ void Audio::toneScheduled(const Tone& tone) {
             // error report's) is not worth a line of its own.
             if (!inGraphicsMode())
                 return;
-            heldNote_ = "quelix: sound is off (" + reason + "); the tones keep their time\n";
+            heldMessage_ = "quelix: sound is off (" + reason + "); the tones keep their time\n";
             if (!screensOnTerminal_)
-                sayHeldNote();
+                sayHeldMessage();
             return;
         }
     }
@@ -39,9 +39,9 @@ void Audio::tonesCut(double at) {
         device_->tonesCut(at);
 }
 
-void Audio::sayHeldNote() {
-    std::fputs(heldNote_.c_str(), stderr);
-    heldNote_.clear();
+void Audio::sayHeldMessage() {
+    std::fputs(heldMessage_.c_str(), stderr);
+    heldMessage_.clear();
 }
 
 void Audio::close() {

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/sound.h"
+#include "devices/sound.h"
 
 // A device that sounds the tone schedule, from its first tone on.
 class AudioDevice {
@@ -38,12 +38,12 @@ class Audio {
     // Lets a cut's ramp be heard, then closes the device; nothing plays after it.
     void close();
     // The line that sound is off, if it waited for the run to leave the terminal.
-    void sayHeldNote();
+    void sayHeldMessage();
 
   private:
     std::unique_ptr<AudioDevice> device_;
     bool muted_;
     bool screensOnTerminal_;
     bool unavailable_ = false;
-    std::string heldNote_;
+    std::string heldMessage_;
 };

@@ -1,8 +1,8 @@
 #include "screens/info_screen.h"
 
-#include "platform/keyboard.h"
-#include "platform/program_end.h"
-#include "platform/text.h"
+#include "devices/keyboard.h"
+#include "devices/program_end.h"
+#include "devices/text.h"
 
 const std::string_view creditMask = "Q7u!e8L*i2X#q5U&e9L+i3X$q6U^e0L~i4X%";
 const std::string_view creditLine =

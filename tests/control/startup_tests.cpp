@@ -6,15 +6,15 @@
 
 #include "control/options.h"
 #include "control/startup.h"
+#include "devices/display.h"
+#include "devices/figure_cycle.h"
+#include "devices/frames.h"
+#include "devices/keyboard.h"
+#include "devices/program_end.h"
+#include "devices/tail.h"
 #include "figure/figure.h"
-#include "platform/display.h"
-#include "platform/figure_cycle.h"
-#include "platform/frames.h"
-#include "platform/keyboard.h"
-#include "platform/program_end.h"
-#include "platform/tail.h"
 #include "support/allocation_count.h"
-#include "support/test_platform.h"
+#include "support/test_host.h"
 
 namespace {
 

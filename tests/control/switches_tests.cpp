@@ -3,12 +3,12 @@
 #include <string>
 
 #include "control/switches.h"
+#include "devices/display.h"
+#include "devices/sound.h"
+#include "devices/tail.h"
+#include "devices/text.h"
 #include "figure/colors.h"
-#include "platform/display.h"
-#include "platform/sound.h"
-#include "platform/tail.h"
-#include "platform/text.h"
-#include "support/test_platform.h"
+#include "support/test_host.h"
 
 // How a failed comparison shows the options.
 void PrintTo(const Options& o, std::ostream* out) {

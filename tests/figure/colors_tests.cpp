@@ -6,12 +6,12 @@
 
 #include "control/options.h"
 #include "control/startup.h"
+#include "devices/display.h"
+#include "devices/frames.h"
+#include "devices/tail.h"
 #include "figure/colors.h"
 #include "figure/figure.h"
-#include "platform/display.h"
-#include "platform/frames.h"
-#include "platform/tail.h"
-#include "support/test_platform.h"
+#include "support/test_host.h"
 
 namespace {
 

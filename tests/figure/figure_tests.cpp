@@ -4,12 +4,12 @@
 #include <random>
 
 #include "control/options.h"
+#include "devices/display.h"
+#include "devices/random.h"
+#include "devices/sound.h"
 #include "figure/colors.h"
 #include "figure/figure.h"
-#include "platform/display.h"
-#include "platform/random.h"
-#include "platform/sound.h"
-#include "support/test_platform.h"
+#include "support/test_host.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 #include <random>
 
 #include "control/startup.h"
+#include "devices/frames.h"
+#include "devices/random.h"
+#include "devices/sound.h"
+#include "devices/tail.h"
 #include "figure/noise.h"
-#include "platform/frames.h"
-#include "platform/random.h"
-#include "platform/sound.h"
-#include "platform/tail.h"
-#include "support/test_platform.h"
+#include "support/test_host.h"
 
 namespace {
 

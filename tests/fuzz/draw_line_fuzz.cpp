@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "devices/display.h"
 #include "fuzz/fuzz_machine.h"
-#include "platform/display.h"
 #include "support/reference_line.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/clock.h"
-#include "platform/host_interface.h"
-#include "platform/machine.h"
+#include "devices/clock.h"
+#include "devices/host.h"
+#include "devices/machine.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 
 #include "control/options.h"
 #include "control/switches.h"
+#include "devices/cp437.h"
+#include "devices/tail.h"
 #include "fuzz/fuzz_machine.h"
-#include "platform/cp437.h"
-#include "platform/tail.h"
-#include "support/test_platform.h"
+#include "support/test_host.h"
 
 namespace {
 

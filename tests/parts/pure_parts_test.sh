@@ -5,7 +5,7 @@
 set -u
 parts=${1:?usage: pure_parts_test.sh SRC_PARTS_FOLDER}
 found=$(grep -rnE '^\s*#\s*include' "$parts" |
-        grep -vE '#\s*include\s+("(parts|platform)/[a-z0-9_/]+\.h"|"version\.h"|<[a-z_]+>)\s*$')
+        grep -vE '#\s*include\s+("(parts|devices)/[a-z0-9_/]+\.h"|"version\.h"|<[a-z_]+>)\s*$')
 if [ -n "$found" ]; then
     echo "the parts include headers from outside the project's pure layers:"
     echo "$found"

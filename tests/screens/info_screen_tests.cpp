@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp437.h"
-#include "platform/display.h"
-#include "platform/keyboard.h"
-#include "platform/text.h"
+#include "devices/cp437.h"
+#include "devices/display.h"
+#include "devices/keyboard.h"
+#include "devices/text.h"
 #include "screens/info_screen.h"
-#include "support/test_platform.h"
+#include "support/test_host.h"
 
 namespace {
 

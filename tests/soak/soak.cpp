@@ -15,15 +15,15 @@
 #include <string>
 
 #include "control/startup.h"
+#include "devices/display.h"
+#include "devices/frames.h"
+#include "devices/host.h"
+#include "devices/pace.h"
+#include "devices/program_end.h"
+#include "devices/random.h"
+#include "devices/tail.h"
 #include "figure/figure.h"
-#include "hosts/headless.h"
-#include "platform/display.h"
-#include "platform/frames.h"
-#include "platform/host_interface.h"
-#include "platform/pace.h"
-#include "platform/program_end.h"
-#include "platform/random.h"
-#include "platform/tail.h"
+#include "hosts/headless/headless_host.h"
 
 namespace {
 
@@ -83,9 +83,9 @@ void checkPixels() {
 class SoakHost : public HeadlessHost {
   public:
     SoakHost(SteadyClock::duration length, const std::string& recordingPath)
-        : HeadlessHost(HostParts(Console(stdout, false), TerminalKeyboard(-1, ""),
-                                 Audio(false, false), std::nullopt,
-                                 RecordingWriter(recordingPath, recordingFramesPerSecond))),
+        : HeadlessHost(HostServices(Console(stdout, false), TerminalKeyboard(-1, ""),
+                                    Audio(false, false), std::nullopt,
+                                    RecordingWriter(recordingPath, recordingFramesPerSecond))),
           recordingPath_(recordingPath),
           start_(SteadyClock::now()),
           warmUpEnd_(start_ + length / 6),

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <utility>
 
-#include "platform/line_clip.h"
+#include "devices/line_clip.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/display.h"
+#include "devices/display.h"
 
 using Screen = std::array<std::uint8_t, pixelCount>;
 

@@ -8,8 +8,8 @@
 #include <sstream>
 #include <string>
 
+#include "devices/cp437.h"
 #include "parts/picture/font.h"
-#include "platform/cp437.h"
 
 namespace {
 

@@ -10,7 +10,12 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "hosts/host_parts.h"
+#include "devices/clock.h"
+#include "devices/display.h"
+#include "devices/frames.h"
+#include "devices/pace.h"
+#include "devices/program_end.h"
+#include "hosts/host_services.h"
 #include "hosts/sdl/x11_picture.h"
 #include "hosts/sdl/x11_watch.h"
 #include "os/process/sleep.h"
@@ -20,11 +25,6 @@
 #include "parts/picture/window_layout.h"
 #include "parts/text/printable.h"
 #include "parts/text/window_id.h"
-#include "platform/clock.h"
-#include "platform/display.h"
-#include "platform/frames.h"
-#include "platform/pace.h"
-#include "platform/program_end.h"
 
 namespace {
 
@@ -54,17 +54,17 @@ std::string hexId(Window window) {
 
 class SaverHost : public Host {
   public:
-    SaverHost(HostParts parts, SaverHostSettings settings)
-        : parts_(std::move(parts)), settings_(settings) {}
+    SaverHost(HostServices services, SaverHostSettings settings)
+        : services_(std::move(services)), settings_(settings) {}
 
     void sleepUntil(double deadline) override;
     void graphicsEntered() override;
     void graphicsLeaving() override;
-    void textChanged(const TextChange& change) override { parts_.showText(change); }
+    void textChanged(const TextChange& change) override { services_.showText(change); }
     void pollInput() override;
-    void toneScheduled(const Tone& tone) override { parts_.toneScheduled(tone); }
-    void tonesCut(double at) override { parts_.tonesCut(at); }
-    void ringBell() override { parts_.ringBell(); }
+    void toneScheduled(const Tone& tone) override { services_.toneScheduled(tone); }
+    void tonesCut(double at) override { services_.tonesCut(at); }
+    void ringBell() override { services_.ringBell(); }
     void programEnding(int status) override;
 
   private:
@@ -80,7 +80,7 @@ class SaverHost : public Host {
     void showFramesPerSecond(bool painted);
     std::optional<std::string> lossReport() const;
 
-    HostParts parts_;  // with no keyboard and no recording: a saver's run has neither
+    HostServices services_;  // with no keyboard and no recording: a saver's run has neither
     SaverHostSettings settings_;
     Display* display_ = nullptr;
     Window window_ = 0;
@@ -104,7 +104,7 @@ class SaverHost : public Host {
 void SaverHost::graphicsEntered() {
     if (display_ == nullptr)
         open();
-    parts_.graphicsEntered();
+    services_.graphicsEntered();
 }
 
 void SaverHost::open() {
@@ -186,7 +186,7 @@ void SaverHost::graphicsLeaving() {
         handleEvents();
         present();
     }
-    parts_.graphicsLeaving();
+    services_.graphicsLeaving();
 }
 
 void SaverHost::sleepUntil(double deadline) {
@@ -304,7 +304,7 @@ void SaverHost::fillBorders(const Rectangle& area) {
 }
 
 void SaverHost::programEnding(int /*status*/) {
-    parts_.programEnding();
+    services_.programEnding();
     const auto loss = lossReport();
     // Closing waits for replies, which never come on a connection that is gone. The
     // window stays as it is: it is not ours.
@@ -325,6 +325,6 @@ std::optional<std::string> SaverHost::lossReport() const {
 
 }  // namespace
 
-std::unique_ptr<Host> makeSaverHost(HostParts parts, SaverHostSettings settings) {
-    return std::make_unique<SaverHost>(std::move(parts), settings);
+std::unique_ptr<Host> makeSaverHost(HostServices services, SaverHostSettings settings) {
+    return std::make_unique<SaverHost>(std::move(services), settings);
 }

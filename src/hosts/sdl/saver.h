@@ -4,8 +4,8 @@
 #include <memory>
 #include <optional>
 
-#include "hosts/host_parts.h"
-#include "platform/host_interface.h"
+#include "devices/host.h"
+#include "hosts/host_services.h"
 
 struct SaverHostSettings {
     std::optional<std::uint32_t> windowId;
@@ -16,4 +16,4 @@ struct SaverHostSettings {
 // window with this id, or with none the one XSCREENSAVER_WINDOW names, else the root
 // window. The window is only drawn into, never resized, moved, closed or read: keys are
 // the saver's. The text screen goes to the console.
-std::unique_ptr<Host> makeSaverHost(HostParts parts, SaverHostSettings settings);
+std::unique_ptr<Host> makeSaverHost(HostServices services, SaverHostSettings settings);

@@ -13,7 +13,12 @@
 #include <string>
 #include <thread>
 
-#include "hosts/host_parts.h"
+#include "devices/clock.h"
+#include "devices/display.h"
+#include "devices/keyboard.h"
+#include "devices/pace.h"
+#include "devices/program_end.h"
+#include "hosts/host_services.h"
 #include "hosts/sdl/window_keys.h"
 #include "hosts/sdl/x11_watch.h"
 #include "os/process/sleep.h"
@@ -21,11 +26,6 @@
 #include "parts/picture/screen_presenter.h"
 #include "parts/picture/window_layout.h"
 #include "parts/text/printable.h"
-#include "platform/clock.h"
-#include "platform/display.h"
-#include "platform/keyboard.h"
-#include "platform/pace.h"
-#include "platform/program_end.h"
 
 namespace {
 
@@ -83,19 +83,19 @@ bool showsNothing(const char* driver) {
 
 class WindowHost : public Host {
   public:
-    WindowHost(HostParts parts, WindowSettings settings)
-        : parts_(std::move(parts)), settings_(settings) {}
+    WindowHost(HostServices services, WindowSettings settings)
+        : services_(std::move(services)), settings_(settings) {}
 
     // Serves the window's events and presents while the run waits.
     void sleepUntil(double deadline) override;
     void graphicsEntered() override;
-    void graphicsLeaving() override { parts_.graphicsLeaving(); }
+    void graphicsLeaving() override { services_.graphicsLeaving(); }
     void textChanged(const TextChange& change) override;
     void pollInput() override;
     bool awaitKey() override;
-    void toneScheduled(const Tone& tone) override { parts_.toneScheduled(tone); }
-    void tonesCut(double at) override { parts_.tonesCut(at); }
-    void ringBell() override { parts_.ringBell(); }
+    void toneScheduled(const Tone& tone) override { services_.toneScheduled(tone); }
+    void tonesCut(double at) override { services_.tonesCut(at); }
+    void ringBell() override { services_.ringBell(); }
     void programEnding(int status) override;
 
   private:
@@ -114,7 +114,7 @@ class WindowHost : public Host {
     void takeSurface();
     void present();
 
-    HostParts parts_;  // its keyboard until the window opens
+    HostServices services_;  // its keyboard until the window opens
     WindowSettings settings_;
     SDL_Window* window_ = nullptr;
     SDL_Surface* surface_ = nullptr;
@@ -143,7 +143,7 @@ class WindowHost : public Host {
 void WindowHost::open() {
     // The window takes the keys now; Ctrl+C at the terminal is a signal again. The run's
     // own signal handlers stay: SDL would turn them into a quit mid-frame.
-    parts_.stopKeyboard();
+    services_.stopKeyboard();
     offerShowingDrivers();
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     takeX11Errors();
@@ -222,19 +222,19 @@ void WindowHost::sleepUntil(double deadline) {
 void WindowHost::graphicsEntered() {
     if (window_ == nullptr)
         open();
-    parts_.graphicsEntered();
+    services_.graphicsEntered();
 }
 
 // Once the window is open it shows the text screen itself; the cursor is never shown.
 void WindowHost::textChanged(const TextChange& change) {
     if (window_ == nullptr)
-        parts_.showText(change);
+        services_.showText(change);
     ++textVersion_;
 }
 
 // Called at every keyboard poll, up to some 100,000 times a second: mostly a clock read.
 void WindowHost::pollInput() {
-    parts_.pollInput();  // the terminal's keys only until the window opens
+    services_.pollInput();  // the terminal's keys only until the window opens
     if (window_ == nullptr)
         return;
     const double time = now();
@@ -244,7 +244,7 @@ void WindowHost::pollInput() {
 
 bool WindowHost::awaitKey() {
     if (window_ == nullptr)
-        return parts_.awaitKey();
+        return services_.awaitKey();
     if (!windowKeyboard_)
         return false;
     serve(std::numeric_limits<double>::infinity(), true);
@@ -252,7 +252,7 @@ bool WindowHost::awaitKey() {
 }
 
 void WindowHost::programEnding(int /*status*/) {
-    parts_.programEnding();
+    services_.programEnding();
     // SDL's closing would wait forever for a reply on a connection that is gone. Only the
     // video: the audio has closed itself, within its bound, or been left to the exit.
     if (!x11ConnectionLost()) {
@@ -423,6 +423,6 @@ void WindowHost::present() {
     SDL_UpdateWindowSurfaceRects(window_, updateRects_.data(), count);
 }
 
-std::unique_ptr<Host> makeWindowHost(HostParts parts, WindowSettings settings) {
-    return std::make_unique<WindowHost>(std::move(parts), settings);
+std::unique_ptr<Host> makeWindowHost(HostServices services, WindowSettings settings) {
+    return std::make_unique<WindowHost>(std::move(services), settings);
 }

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "hosts/sdl/sdl_parts.h"
+#include "hosts/sdl/sdl_plugin.h"
 
-// The program in a window (SdlParts::makeWindowHost).
-std::unique_ptr<Host> makeWindowHost(HostParts parts, WindowSettings settings);
+// The program in a window (SdlPlugin::makeWindowHost).
+std::unique_ptr<Host> makeWindowHost(HostServices services, WindowSettings settings);

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/program_end.h"
+#include "devices/program_end.h"
 
 namespace {
 

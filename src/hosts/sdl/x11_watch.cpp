@@ -1,7 +1,7 @@
 #include "hosts/sdl/x11_watch.h"
 
+#include "devices/program_end.h"
 #include "parts/text/printable.h"
-#include "platform/program_end.h"
 
 namespace {
 

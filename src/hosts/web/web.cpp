@@ -11,17 +11,17 @@
 #include <string_view>
 #include <vector>
 
+#include "devices/clock.h"
+#include "devices/display.h"
+#include "devices/keyboard.h"
+#include "devices/pace.h"
+#include "devices/program_end.h"
+#include "devices/random.h"
 #include "hosts/web/web_audio.h"
 #include "parts/keys/web_keys.h"
 #include "parts/picture/screen_presenter.h"
 #include "parts/record/indexed_png.h"
 #include "parts/record/memory_recording.h"
-#include "platform/clock.h"
-#include "platform/display.h"
-#include "platform/keyboard.h"
-#include "platform/pace.h"
-#include "platform/program_end.h"
-#include "platform/random.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/host_interface.h"
+#include "devices/host.h"
 
 // The program in a web page: the screen in the page's canvas, keys from the page, tones
 // through Web Audio. The page (web/index.html) calls the functions this host exports.

@@ -1,6 +1,6 @@
 #include <emscripten.h>
 
-#include "platform/program_end.h"
+#include "devices/program_end.h"
 
 namespace {
 EM_JS(void, showEnd, (int status), { quelixPage.ended(status); });

@@ -3,10 +3,10 @@
 #include <optional>
 #include <string>
 
+#include "devices/host.h"
 #include "hosts/audio.h"
 #include "os/files/snapshot.h"
 #include "os/win32/plain_console.h"
-#include "platform/host_interface.h"
 
 // A run without a window on Windows: the graphics screen is seen only in the snapshot,
 // the text screen on standard output; no keyboard, so a wait for a key ends at once.

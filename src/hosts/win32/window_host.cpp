@@ -10,6 +10,11 @@
 #include <cstdio>
 #include <limits>
 
+#include "devices/clock.h"
+#include "devices/display.h"
+#include "devices/keyboard.h"
+#include "devices/pace.h"
+#include "devices/program_end.h"
 #include "hosts/win32/window_keys.h"
 #include "os/files/snapshot.h"
 #include "os/process/sleep.h"
@@ -17,11 +22,6 @@
 #include "os/win32/timer_wait.h"
 #include "parts/picture/screen_image.h"
 #include "parts/picture/window_layout.h"
-#include "platform/clock.h"
-#include "platform/display.h"
-#include "platform/keyboard.h"
-#include "platform/pace.h"
-#include "platform/program_end.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "devices/host.h"
 #include "hosts/audio.h"
-#include "platform/host_interface.h"
 
 // Where a Win32 window shows the screen.
 enum class WindowKind {

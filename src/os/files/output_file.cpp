@@ -13,8 +13,8 @@
 #include <optional>
 #include <utility>
 
+#include "devices/program_end.h"
 #include "parts/text/printable.h"
-#include "platform/program_end.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "os/files/recording.h"
 
+#include "devices/display.h"
+#include "devices/pace.h"
+#include "devices/program_end.h"
 #include "os/files/snapshot.h"
-#include "platform/display.h"
-#include "platform/pace.h"
-#include "platform/program_end.h"
 
 RecordingWriter::RecordingWriter(std::optional<std::string> path, int framesPerSecond)
     : path_(std::move(path)), framesPerSecond_(framesPerSecond) {}

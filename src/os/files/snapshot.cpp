@@ -4,9 +4,9 @@
 
 #include <cerrno>
 
+#include "devices/display.h"
+#include "devices/program_end.h"
 #include "os/files/output_file.h"
-#include "platform/display.h"
-#include "platform/program_end.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <new>
 
+#include "devices/display.h"
 #include "parts/record/indexed_png.h"
-#include "platform/display.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/program_end.h"
+#include "devices/program_end.h"
 
 void exitProcess(int status) {
     std::fflush(nullptr);

@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <ctime>
 
+#include "devices/display.h"
+#include "devices/program_end.h"
 #include "os/files/output_file.h"
 #include "os/terminal/terminal_state.h"
-#include "platform/display.h"
-#include "platform/program_end.h"
 
 namespace {
 

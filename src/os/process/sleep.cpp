@@ -3,7 +3,7 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/clock.h"
+#include "devices/clock.h"
 
 void sleepOnWallClock(double deadline) {
     const double seconds = deadline - wallClock().now();

@@ -7,8 +7,8 @@
 #include <csignal>
 #include <cstring>
 
+#include "devices/program_end.h"
 #include "os/files/output_file.h"
-#include "platform/program_end.h"
 
 namespace {
 

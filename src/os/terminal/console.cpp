@@ -5,9 +5,9 @@
 
 #include <string>
 
+#include "devices/cp437.h"
 #include "os/process/standard_streams.h"
 #include "os/terminal/terminal_state.h"
-#include "platform/cp437.h"
 
 int terminalColorCount(const char* term) {
     if (term == nullptr || *term == '\0')

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "devices/host.h"
 #include "os/terminal/terminal_keyboard.h"
-#include "platform/host_interface.h"
 
 // The text screen on standard output. On a terminal: colours and cursor control with the
 // glyphs as UTF-8. Otherwise: plain lines holding exactly what was written to each row.

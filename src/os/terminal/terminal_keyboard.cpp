@@ -8,11 +8,11 @@
 #include <cmath>
 #include <csignal>
 
+#include "devices/clock.h"
+#include "devices/keyboard.h"
+#include "devices/program_end.h"
 #include "os/process/standard_streams.h"
 #include "os/terminal/terminal_state.h"
-#include "platform/clock.h"
-#include "platform/keyboard.h"
-#include "platform/program_end.h"
 
 namespace {
 // The keyboard is looked at no more often than this while the program polls it, up to

@@ -5,8 +5,8 @@
 
 #include <string>
 
+#include "devices/clock.h"
 #include "os/terminal/console.h"
-#include "platform/clock.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "platform/display.h"
+#include "devices/display.h"
 
 namespace {
 

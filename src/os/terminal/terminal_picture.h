@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "devices/rectangle.h"
 #include "parts/picture/screen_image.h"
-#include "platform/rectangle.h"
 
 // How a terminal shows pictures: in character cells (Unicode block symbols), or as images
 // of its own protocol.

@@ -1,6 +1,6 @@
 #include "os/win32/plain_console.h"
 
-#include "platform/cp437.h"
+#include "devices/cp437.h"
 
 void PlainConsole::flushLine() {
     line_ += '\n';

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/host_interface.h"
+#include "devices/host.h"
 
 // The text screen on standard output as plain UTF-8 lines, each holding exactly what was
 // written to its row: how Windows shows it before a window opens and when headless, where

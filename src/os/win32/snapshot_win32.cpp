@@ -1,7 +1,7 @@
+#include "devices/program_end.h"
 #include "os/files/snapshot.h"
 #include "os/files/zlib_png.h"
 #include "os/win32/replaced_file.h"
-#include "platform/program_end.h"
 
 std::string writeSnapshot(const std::string& path, const TextChunks& text) {
     return replaceFile(path, snapshotPng(text));

@@ -4,8 +4,8 @@
 // needs the types of windows.h
 #include <timeapi.h>
 
+#include "devices/clock.h"
 #include "os/process/sleep.h"
-#include "platform/clock.h"
 
 namespace {
 

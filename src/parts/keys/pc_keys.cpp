@@ -1,6 +1,6 @@
 #include "parts/keys/pc_keys.h"
 
-#include "platform/cp437.h"
+#include "devices/cp437.h"
 
 namespace {
 

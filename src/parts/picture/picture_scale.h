@@ -4,9 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "devices/display.h"
+#include "devices/rectangle.h"
 #include "parts/picture/screen_image.h"
-#include "platform/display.h"
-#include "platform/rectangle.h"
 
 // The screen in a picture smaller than itself: each picture pixel is the average of the
 // screen pixels that fall in it (screen pixel x in picture pixel x * width / screenWidth,

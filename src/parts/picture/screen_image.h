@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "devices/display.h"
+#include "devices/text.h"
 #include "parts/picture/font.h"
-#include "platform/display.h"
-#include "platform/text.h"
 
 // A picture of the 640 x 480 screen: an attribute per pixel, row by row.
 using AttributePicture = std::array<std::uint8_t, pixelCount>;

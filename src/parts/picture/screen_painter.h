@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <span>
 
+#include "devices/display.h"
+#include "devices/rectangle.h"
 #include "parts/picture/picture_scale.h"
 #include "parts/picture/screen_image.h"
 #include "parts/picture/window_layout.h"
-#include "platform/display.h"
-#include "platform/rectangle.h"
 
 // A window's pixels: width x height, each row pitch pixels after the one above.
 struct PixelTarget {

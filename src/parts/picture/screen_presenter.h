@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <span>
 
+#include "devices/rectangle.h"
 #include "parts/picture/screen_image.h"
 #include "parts/picture/screen_painter.h"
-#include "platform/rectangle.h"
 
 // What a window or a page shows: the graphics screen in its palette, or the text screen
 // in the standard one, painted into the target only where it changed since the last paint.

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/display.h"
+#include "devices/display.h"
 
 int wholeFactor(int width, int height) {
     return std::max(1, std::min(width / screenWidth, height / screenHeight));

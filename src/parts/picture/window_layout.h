@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/rectangle.h"
+#include "devices/rectangle.h"
 
 // The largest whole factor by which the screen fits an area, at least 1.
 int wholeFactor(int width, int height);

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "devices/display.h"
 #include "parts/record/gif_stream.h"
 #include "parts/record/screen_changes.h"
-#include "platform/display.h"
 
 inline constexpr int defaultRecordingFramesPerSecond = 50;
 

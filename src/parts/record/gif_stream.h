@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/display.h"
-#include "platform/rectangle.h"
+#include "devices/display.h"
+#include "devices/rectangle.h"
 
 // What goes before a picture's pixels: where it lies, its colours and how long it shows.
 struct GifPictureHeader {

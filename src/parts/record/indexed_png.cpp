@@ -4,7 +4,7 @@
 #include <array>
 #include <string_view>
 
-#include "platform/display.h"
+#include "devices/display.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <span>
 #include <vector>
 
+#include "devices/display.h"
 #include "parts/record/run_description.h"
-#include "platform/display.h"
 
 // The snapshot's indexed PNG for a host whose compressor lives outside this code (the
 // browser's, zlib): the graphics screen's rows as PNG stores them, and the file around those

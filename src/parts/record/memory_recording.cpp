@@ -2,9 +2,9 @@
 
 #include <utility>
 
+#include "devices/display.h"
+#include "devices/pace.h"
 #include "parts/record/run_description.h"
-#include "platform/display.h"
-#include "platform/pace.h"
 
 void MemoryRecording::graphicsEntered() {
     recorder_.emplace(stream_);

@@ -3,10 +3,10 @@
 #include <string>
 #include <string_view>
 
-#include "platform/cp437.h"
-#include "platform/frames.h"
-#include "platform/random.h"
-#include "platform/tail.h"
+#include "devices/cp437.h"
+#include "devices/frames.h"
+#include "devices/random.h"
+#include "devices/tail.h"
 #include "version.h"
 
 namespace {

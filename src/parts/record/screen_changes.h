@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/display.h"
-#include "platform/rectangle.h"
+#include "devices/display.h"
+#include "devices/rectangle.h"
 
 // A graphics screen as it is compared: attributes row by row and the palette they show in.
 struct ScreenView {

@@ -23,12 +23,12 @@ double DeviceTimeline::blockStart(const Block& block, double soundingUntil) {
     } else {
         // How much later the block can sound than the timeline says (negative: earlier).
         const double late = earliest - (position_ + latency_);
-        const double firstBlock = static_cast<double>(block.frames) / sampleRate_;
+        const double blockSeconds = static_cast<double>(block.frames) / sampleRate_;
         if (running_) {
             follow(late, soundingUntil);
         } else if (late > toleranceSeconds) {
             latency_ += late;  // still starting: what it took is latency, nothing is skipped
-        } else if (block.now - firstNow_ >= firstBlock / 2) {
+        } else if (block.now - firstNow_ >= blockSeconds / 2) {
             running_ = true;  // a block has had time to play and the device kept up
         }
     }
@@ -46,18 +46,18 @@ void DeviceTimeline::follow(double late, double soundingUntil) {
         correction_ = 0;
     }
     // Kept greatest first.
-    for (double& kept : latest_) {
+    for (double& kept : greatestLateness_) {
         if (late > kept)
             std::swap(late, kept);
     }
 }
 
 void DeviceTimeline::endStretch() {
-    const double latest = latest_.back();
-    const double before = latestBefore_;
+    const double lateness = greatestLateness_.back();
+    const double before = previousLateness_;
     const bool skip = skipStretch_ || stallJump_ > 0 || !running_;
-    latest_.fill(none);
-    latestBefore_ = latest;
+    greatestLateness_.fill(none);
+    previousLateness_ = lateness;
     skipStretch_ = false;
     if (skip)
         return;
@@ -65,25 +65,25 @@ void DeviceTimeline::endStretch() {
         // The callbacks after the start came with the device's queue at its usual level:
         // they tell its latency better than the first did. Nothing heard moves.
         settled_ = true;
-        latency_ += latest;
-        latestBefore_ = none;
+        latency_ += lateness;
+        previousLateness_ = none;
         return;
     }
-    if (latest > toleranceSeconds && before > toleranceSeconds) {
-        correction_ = std::min(latest, before);  // later than the timeline, twice running
-    } else if (latest < -toleranceSeconds && before < -toleranceSeconds) {
-        correction_ = std::max(latest, before);  // earlier, twice running
+    if (lateness > toleranceSeconds && before > toleranceSeconds) {
+        correction_ = std::min(lateness, before);  // later than the timeline, twice running
+    } else if (lateness < -toleranceSeconds && before < -toleranceSeconds) {
+        correction_ = std::max(lateness, before);  // earlier, twice running
     } else {
         return;
     }
     // The stretch the correction is made in still shows the old lateness.
-    latestBefore_ = none;
+    previousLateness_ = none;
     skipStretch_ = true;
 }
 
 void DeviceTimeline::startStretches() {
-    latest_.fill(none);
-    latestBefore_ = none;
+    greatestLateness_.fill(none);
+    previousLateness_ = none;
     stretchFrames_ = 0;
 }
 

@@ -3,18 +3,24 @@
 #include <array>
 #include <cstdint>
 
-// Maps the audio device's samples to the schedule's wall-clock seconds. The device's own
-// sample clock rules: each block follows the last by its sample count, so callbacks that
-// come in bursts or late neither skip nor repeat time.
+// Maps the audio device's samples to the schedule's wall-clock seconds.
 //
-// A callback tells when its block can sound at the earliest: its time plus what the device
-// says it still holds ahead of the block. The first blocks set the latency, however long
-// the device takes to start, and the first stretch of time refines it. After that, the latest
-// callbacks of each stretch of time tell how far the device is from the timeline (the others had
-// more queued); the third latest is taken, so that a callback or two that came late by themselves
-// count for nothing. A device found later or earlier for two stretches running is followed
-// smoothly, a little time at a time; only a real stall moves the timeline at once, and only when
-// the tone that was sounding has ended.
+// The model: the timeline is a position (the schedule's time of the next sample) and a
+// latency (from the schedule to the earliest the device can sound it). The device's own
+// sample clock rules the position: each block follows the last by its sample count, so
+// callbacks that come in bursts or late neither skip nor repeat time. Each callback tells
+// when its block can sound at the earliest, its time plus what the device still holds ahead
+// of it; its lateness is how much later that is than position plus latency.
+//
+// A run goes through three states. Starting: until a block has had time to play, lateness
+// is the device's start-up and joins the latency, nothing skipped. Running: the first
+// stretch of time (stretchSeconds) sets the latency again from its callbacks, at the
+// device's usual queue. Settled: each stretch's third greatest lateness stands for the
+// device (the callbacks with less had more queued; one or two late by themselves count for
+// nothing); two stretches running that are later, or earlier, than the tolerance move the
+// position smoothly, at most correctionShare of each block. A lateness over stallSeconds is
+// a stall: the position jumps by it at once, but only when the tone that was sounding has
+// ended, so that no tone is cut in two.
 class DeviceTimeline {
   public:
     struct Block {
@@ -60,7 +66,7 @@ class DeviceTimeline {
     double stallJump_ = 0;   // to add at once when the tone sounding at the stall ends
     double stallHold_ = 0;
     std::int64_t stretchFrames_ = 0;
-    std::array<double, 3> latest_{};  // the greatest latenesses in this stretch so far
-    double latestBefore_ = 0;         // the third greatest in the one before
-    bool skipStretch_ = false;        // this stretch saw a correction under way: it proves nothing
+    std::array<double, 3> greatestLateness_{};  // the three greatest in this stretch so far
+    double previousLateness_ = 0;               // the third greatest in the one before
+    bool skipStretch_ = false;  // this stretch saw a correction under way: it proves nothing
 };

@@ -4,8 +4,8 @@
 #include <atomic>
 #include <cstddef>
 
+#include "devices/sound.h"
 #include "parts/sound/tone_synth.h"
-#include "platform/sound.h"
 
 // What the program thread tells the audio thread about the schedule.
 struct ToneEvent {

@@ -3,8 +3,8 @@
 #include <array>
 #include <span>
 
+#include "devices/sound.h"
 #include "parts/sound/band_limited_step.h"
-#include "platform/sound.h"
 
 // Turns the tone schedule into mono samples: a square wave at the sounding tone's pitch,
 // band-limited, about -12 dBFS at its peak. The wave's phase runs on from tone to tone, so

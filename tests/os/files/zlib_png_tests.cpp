@@ -8,10 +8,10 @@
 #include <random>
 
 #include "control/startup.h"
+#include "devices/display.h"
 #include "os/files/snapshot.h"
 #include "os/files/zlib_png.h"
-#include "platform/display.h"
-#include "support/test_platform.h"
+#include "support/test_host.h"
 
 namespace {
 

@@ -7,14 +7,14 @@
 #include <vector>
 
 #include "control/switches.h"
-#include "hosts/headless.h"
+#include "devices/cp437.h"
+#include "devices/program_end.h"
+#include "devices/tail.h"
+#include "devices/text.h"
+#include "hosts/headless/headless_host.h"
 #include "os/terminal/console.h"
-#include "platform/cp437.h"
-#include "platform/program_end.h"
-#include "platform/tail.h"
-#include "platform/text.h"
 #include "screens/info_screen.h"
-#include "support/test_platform.h"
+#include "support/test_host.h"
 
 namespace {
 
@@ -24,8 +24,9 @@ std::string consoleOutput(bool terminal, void (*exitPath)()) {
     char* buffer = nullptr;
     std::size_t size = 0;
     std::FILE* out = open_memstream(&buffer, &size);
-    HeadlessHost host(HostParts(Console(out, terminal), TerminalKeyboard(-1, ""),
-                                Audio(true, false), std::nullopt, RecordingWriter(std::nullopt)));
+    HeadlessHost host(HostServices(Console(out, terminal), TerminalKeyboard(-1, ""),
+                                   Audio(true, false), std::nullopt,
+                                   RecordingWriter(std::nullopt)));
     setActiveHost(host);
     exitStatusOf(exitPath);
     std::fclose(out);

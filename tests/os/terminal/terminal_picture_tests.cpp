@@ -5,10 +5,10 @@
 #include <thread>
 #include <vector>
 
+#include "devices/display.h"
 #include "os/terminal/status_line.h"
 #include "os/terminal/terminal_kind.h"
 #include "os/terminal/terminal_picture.h"
-#include "platform/display.h"
 
 namespace {
 

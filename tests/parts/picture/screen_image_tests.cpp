@@ -6,7 +6,7 @@
 
 #include "parts/picture/screen_painter.h"
 #include "support/allocation_count.h"
-#include "support/test_platform.h"
+#include "support/test_host.h"
 
 void PrintTo(const Rectangle& r, std::ostream* out) {
     *out << r.width << " x " << r.height << " at " << r.x << ", " << r.y;

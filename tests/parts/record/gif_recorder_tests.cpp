@@ -14,18 +14,18 @@
 
 #include "control/startup.h"
 #include "control/switches.h"
+#include "devices/display.h"
+#include "devices/keyboard.h"
+#include "devices/pace.h"
+#include "devices/tail.h"
 #include "figure/colors.h"
 #include "figure/figure.h"
 #include "os/files/giflib_stream.h"
 #include "os/files/output_file.h"
 #include "os/files/snapshot.h"
 #include "parts/record/gif_recorder.h"
-#include "platform/display.h"
-#include "platform/keyboard.h"
-#include "platform/pace.h"
-#include "platform/tail.h"
 #include "support/gif_decoder.h"
-#include "support/test_platform.h"
+#include "support/test_host.h"
 
 namespace {
 

@@ -9,14 +9,14 @@
 #include <vector>
 
 #include "control/startup.h"
+#include "devices/display.h"
+#include "devices/pace.h"
+#include "devices/tail.h"
 #include "os/files/giflib_stream.h"
 #include "os/files/output_file.h"
 #include "parts/record/gif_recorder.h"
 #include "parts/record/memory_gif_stream.h"
-#include "platform/display.h"
-#include "platform/pace.h"
-#include "platform/tail.h"
-#include "support/test_platform.h"
+#include "support/test_host.h"
 
 namespace {
 

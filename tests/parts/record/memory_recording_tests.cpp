@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "control/startup.h"
+#include "devices/frames.h"
+#include "devices/tail.h"
 #include "parts/record/memory_recording.h"
-#include "platform/frames.h"
-#include "platform/tail.h"
-#include "support/test_platform.h"
+#include "support/test_host.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/sound.h"
+#include "devices/sound.h"
 
 // Offline renderings of the tone synthesiser and the measures the tests take of them.
 

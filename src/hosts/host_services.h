@@ -1,0 +1,48 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "devices/host.h"
+#include "hosts/audio.h"
+#include "os/files/recording.h"
+#include "os/files/snapshot.h"
+#include "os/terminal/console.h"
+#include "os/terminal/terminal_keyboard.h"
+
+// What every native host is made of besides its picture: the console for the text screen,
+// the terminal's keys, the audio, the snapshot and the recording, and the order in which
+// they follow the run. A host forwards to them and adds its own window, if any.
+class HostServices {
+  public:
+    // The terminal's keys are the keyboard from here on (a keyboard that is not present,
+    // as a screen saver's, reads nothing).
+    HostServices(Console console, TerminalKeyboard keyboard, Audio audio,
+                 std::optional<std::string> snapshotPath, RecordingWriter recording);
+
+    // The recording starts.
+    void graphicsEntered();
+    // The recording, then the snapshot: both show the last whole frame.
+    void graphicsLeaving();
+    void showText(const TextChange& change) { console_.show(change); }
+    // The recording samples the screen; then the terminal's keys are read.
+    void pollInput();
+    // Frozen, the run waits for any key; on the text screen, only where the text can be seen.
+    bool awaitKey();
+    void toneScheduled(const Tone& tone) { audio_.toneScheduled(tone); }
+    void tonesCut(double at) { audio_.tonesCut(at); }
+    void ringBell() { console_.ringBell(); }
+    // The recording is put in place, the audio closed, and the terminal left as found; then
+    // the audio's held message, if any.
+    void programEnding();
+
+    // A window takes the keys: the terminal is no longer read (Ctrl+C is a signal again).
+    void stopKeyboard() { keyboard_.stop(); }
+
+  private:
+    Console console_;
+    TerminalKeyboard keyboard_;
+    Audio audio_;
+    SnapshotWriter snapshot_;
+    RecordingWriter recording_;
+};

@@ -1,0 +1,10 @@
+#include "hosts/sdl/sdl_plugin.h"
+
+#include "hosts/sdl/audio_device.h"
+#include "hosts/sdl/saver.h"
+#include "hosts/sdl/window.h"
+
+extern "C" const SdlPlugin* quelixSdlPlugin() {
+    static constexpr SdlPlugin plugin{makeWindowHost, makeSaverHost, openAudioDevice};
+    return &plugin;
+}
