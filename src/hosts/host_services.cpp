@@ -1,6 +1,7 @@
 #include "hosts/host_services.h"
 
 #include "devices/display.h"
+#include "os/process/sleep.h"
 
 HostServices::HostServices(Console console, TerminalKeyboard keyboard, Audio audio,
                            std::optional<std::string> snapshotPath, RecordingWriter recording)
@@ -10,6 +11,10 @@ HostServices::HostServices(Console console, TerminalKeyboard keyboard, Audio aud
       snapshot_(std::move(snapshotPath)),
       recording_(std::move(recording)) {
     keyboard_.start();
+}
+
+void HostServices::sleepUntil(double deadline) {
+    sleepOnWallClock(deadline);
 }
 
 void HostServices::graphicsEntered() {
@@ -30,7 +35,7 @@ bool HostServices::awaitKey() {
     return inGraphicsMode() ? keyboard_.awaitKey() : awaitConsoleKey(console_, keyboard_);
 }
 
-void HostServices::programEnding() {
+void HostServices::programEnding(int /*status*/) {
     recording_.programEnding();
     audio_.close();
     keyboard_.finish();

@@ -52,19 +52,16 @@ std::string hexId(Window window) {
     return text;
 }
 
-class SaverHost : public Host {
+// With no keyboard and no recording: a saver's run has neither.
+class SaverHost : public HostServices {
   public:
     SaverHost(HostServices services, SaverHostSettings settings)
-        : services_(std::move(services)), settings_(settings) {}
+        : HostServices(std::move(services)), settings_(settings) {}
 
     void sleepUntil(double deadline) override;
     void graphicsEntered() override;
     void graphicsLeaving() override;
-    void textChanged(const TextChange& change) override { services_.showText(change); }
     void pollInput() override;
-    void toneScheduled(const Tone& tone) override { services_.toneScheduled(tone); }
-    void tonesCut(double at) override { services_.tonesCut(at); }
-    void ringBell() override { services_.ringBell(); }
     void programEnding(int status) override;
 
   private:
@@ -80,7 +77,6 @@ class SaverHost : public Host {
     void showFramesPerSecond(bool painted);
     std::optional<std::string> lossReport() const;
 
-    HostServices services_;  // with no keyboard and no recording: a saver's run has neither
     SaverHostSettings settings_;
     Display* display_ = nullptr;
     Window window_ = 0;
@@ -104,7 +100,7 @@ class SaverHost : public Host {
 void SaverHost::graphicsEntered() {
     if (display_ == nullptr)
         open();
-    services_.graphicsEntered();
+    HostServices::graphicsEntered();
 }
 
 void SaverHost::open() {
@@ -186,12 +182,12 @@ void SaverHost::graphicsLeaving() {
         handleEvents();
         present();
     }
-    services_.graphicsLeaving();
+    HostServices::graphicsLeaving();
 }
 
 void SaverHost::sleepUntil(double deadline) {
     if (display_ == nullptr) {
-        sleepOnWallClock(deadline);
+        HostServices::sleepUntil(deadline);
     } else {
         serve(deadline);
     }
@@ -303,8 +299,8 @@ void SaverHost::fillBorders(const Rectangle& area) {
     fill(right, area.y, width_ - right, area.height);
 }
 
-void SaverHost::programEnding(int /*status*/) {
-    services_.programEnding();
+void SaverHost::programEnding(int status) {
+    HostServices::programEnding(status);
     const auto loss = lossReport();
     // Closing waits for replies, which never come on a connection that is gone. The
     // window stays as it is: it is not ours.

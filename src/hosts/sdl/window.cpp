@@ -81,21 +81,17 @@ bool showsNothing(const char* driver) {
                "); use --terminal to draw in this terminal, or --headless to run without one");
 }
 
-class WindowHost : public Host {
+class WindowHost : public HostServices {
   public:
     WindowHost(HostServices services, WindowSettings settings)
-        : services_(std::move(services)), settings_(settings) {}
+        : HostServices(std::move(services)), settings_(settings) {}
 
     // Serves the window's events and presents while the run waits.
     void sleepUntil(double deadline) override;
     void graphicsEntered() override;
-    void graphicsLeaving() override { services_.graphicsLeaving(); }
     void textChanged(const TextChange& change) override;
     void pollInput() override;
     bool awaitKey() override;
-    void toneScheduled(const Tone& tone) override { services_.toneScheduled(tone); }
-    void tonesCut(double at) override { services_.tonesCut(at); }
-    void ringBell() override { services_.ringBell(); }
     void programEnding(int status) override;
 
   private:
@@ -114,7 +110,6 @@ class WindowHost : public Host {
     void takeSurface();
     void present();
 
-    HostServices services_;  // its keyboard until the window opens
     WindowSettings settings_;
     SDL_Window* window_ = nullptr;
     SDL_Surface* surface_ = nullptr;
@@ -143,7 +138,7 @@ class WindowHost : public Host {
 void WindowHost::open() {
     // The window takes the keys now; Ctrl+C at the terminal is a signal again. The run's
     // own signal handlers stay: SDL would turn them into a quit mid-frame.
-    services_.stopKeyboard();
+    stopKeyboard();  // the terminal's keys were the keyboard until the window opened
     offerShowingDrivers();
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     takeX11Errors();
@@ -222,19 +217,19 @@ void WindowHost::sleepUntil(double deadline) {
 void WindowHost::graphicsEntered() {
     if (window_ == nullptr)
         open();
-    services_.graphicsEntered();
+    HostServices::graphicsEntered();
 }
 
 // Once the window is open it shows the text screen itself; the cursor is never shown.
 void WindowHost::textChanged(const TextChange& change) {
     if (window_ == nullptr)
-        services_.showText(change);
+        HostServices::textChanged(change);
     ++textVersion_;
 }
 
 // Called at every keyboard poll, up to some 100,000 times a second: mostly a clock read.
 void WindowHost::pollInput() {
-    services_.pollInput();  // the terminal's keys only until the window opens
+    HostServices::pollInput();  // the terminal's keys only until the window opens
     if (window_ == nullptr)
         return;
     const double time = now();
@@ -244,15 +239,15 @@ void WindowHost::pollInput() {
 
 bool WindowHost::awaitKey() {
     if (window_ == nullptr)
-        return services_.awaitKey();
+        return HostServices::awaitKey();
     if (!windowKeyboard_)
         return false;
     serve(std::numeric_limits<double>::infinity(), true);
     return true;
 }
 
-void WindowHost::programEnding(int /*status*/) {
-    services_.programEnding();
+void WindowHost::programEnding(int status) {
+    HostServices::programEnding(status);
     // SDL's closing would wait forever for a reply on a connection that is gone. Only the
     // video: the audio has closed itself, within its bound, or been left to the exit.
     if (!x11ConnectionLost()) {

@@ -36,7 +36,7 @@ bool itermByEnvironment() {
 }  // namespace
 
 TerminalHost::TerminalHost(HostServices services, TerminalSettings settings)
-    : services_(std::move(services)), settings_(settings) {
+    : HostServices(std::move(services)), settings_(settings) {
     watchTerminalSize();
 }
 
@@ -57,7 +57,7 @@ void TerminalHost::sleepUntil(double deadline) {
 }
 
 void TerminalHost::graphicsEntered() {
-    services_.graphicsEntered();
+    HostServices::graphicsEntered();
     if (!settings_.colors) {
         if (!noticeGiven_) {
             std::fputs(
@@ -85,7 +85,7 @@ void TerminalHost::graphicsEntered() {
 }
 
 void TerminalHost::graphicsLeaving() {
-    services_.graphicsLeaving();
+    HostServices::graphicsLeaving();
     leavePictureScreen();
 }
 
@@ -122,7 +122,7 @@ void TerminalHost::presentIfDue(double now) {
 }
 
 void TerminalHost::pollInput() {
-    services_.pollInput();
+    HostServices::pollInput();
     presentIfDue(wallClock().now());
 }
 
@@ -131,10 +131,10 @@ bool TerminalHost::awaitKey() {
         nextPicture_ = 0;  // the frozen picture is shown whole, whatever the budget
         presentIfDue(wallClock().now());
     }
-    return services_.awaitKey();
+    return HostServices::awaitKey();
 }
 
-void TerminalHost::programEnding(int) {
+void TerminalHost::programEnding(int status) {
     leavePictureScreen();
-    services_.programEnding();
+    HostServices::programEnding(status);
 }

@@ -17,19 +17,15 @@ struct TerminalSettings {
 // A run whose graphics screen is drawn in the terminal it was started from, on the
 // terminal's alternate screen, at the pace of the machine of its day; the text screens on
 // the console as in every run without a window.
-class TerminalHost : public Host {
+class TerminalHost : public HostServices {
   public:
     TerminalHost(HostServices services, TerminalSettings settings);
 
     void sleepUntil(double deadline) override;
     void graphicsEntered() override;
     void graphicsLeaving() override;
-    void textChanged(const TextChange& change) override { services_.showText(change); }
     void pollInput() override;
     bool awaitKey() override;
-    void toneScheduled(const Tone& tone) override { services_.toneScheduled(tone); }
-    void tonesCut(double at) override { services_.tonesCut(at); }
-    void ringBell() override { services_.ringBell(); }
     void programEnding(int status) override;
 
   private:
@@ -37,7 +33,6 @@ class TerminalHost : public Host {
     void presentIfDue(double now);
     void leavePictureScreen();
 
-    HostServices services_;
     TerminalSettings settings_;
     std::optional<TerminalPicture> picture_;
     ScreenImage image_;
