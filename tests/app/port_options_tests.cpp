@@ -4,6 +4,13 @@
 
 namespace {
 
+// The options parsed from arguments that are all accepted.
+PortOptions accepted(const std::vector<std::string>& arguments) {
+    PortOptions options;
+    EXPECT_FALSE(parsePortOptions(arguments, options)) << arguments[0];
+    return options;
+}
+
 TEST(PortOptions, DoubleDashArgumentsWhereverTheyStandUpToALoneDoubleDash) {
     PortOptions options;
     EXPECT_FALSE(parsePortOptions({"--seed", "7", "/L5", "--headless", "--frames=20", "/M",
@@ -33,8 +40,7 @@ TEST(PortOptions, WindowOptionsAtTheEdgesOfTheirRanges) {
         {{"--scale", "1"}, std::nullopt, 1},       {{"--scale=16"}, std::nullopt, 16},
     };
     for (const auto& c : cases) {
-        PortOptions options;
-        EXPECT_FALSE(parsePortOptions(c.arguments, options)) << c.arguments[0];
+        const PortOptions options = accepted(c.arguments);
         EXPECT_EQ(options.speed, c.speed) << c.arguments[0];
         EXPECT_EQ(options.scale, c.scale) << c.arguments[0];
     }
@@ -59,8 +65,7 @@ TEST(PortOptions, TerminalKindsAndRates) {
         {{"--terminal-rate=1000000"}, std::nullopt, 1000000, {}},
     };
     for (const auto& c : cases) {
-        PortOptions options;
-        EXPECT_FALSE(parsePortOptions(c.arguments, options)) << c.arguments[0];
+        const PortOptions options = accepted(c.arguments);
         EXPECT_EQ(options.terminal, c.terminal) << c.arguments[0];
         EXPECT_EQ(options.terminalKilobytes, c.kilobytes) << c.arguments[0];
         EXPECT_EQ(options.programArguments, c.programArguments) << c.arguments[0];
@@ -104,8 +109,7 @@ TEST(PortOptions, SaverOptionsInBothFormsAndTheirRanges) {
          {}},
     };
     for (const auto& c : cases) {
-        PortOptions options;
-        EXPECT_FALSE(parsePortOptions(c.arguments, options)) << c.arguments[0];
+        const PortOptions options = accepted(c.arguments);
         EXPECT_EQ(options.root, c.root) << c.arguments[0];
         EXPECT_EQ(options.windowId, c.windowId) << c.arguments[0];
         EXPECT_EQ(options.cycle, c.cycle) << c.arguments[0];
@@ -113,46 +117,38 @@ TEST(PortOptions, SaverOptionsInBothFormsAndTheirRanges) {
     }
 }
 
-// Outside a saver's run a word of a dash and a letter is the program's tail like any other,
-// where the program finds its switches wherever they stand.
-TEST(PortOptions, DashWordsAreTailTextOutsideASaverRun) {
+// What is not an option reaches the program as it stands. Outside a saver's run a word of a
+// dash and a letter is the program's tail like any other, where the program finds its
+// switches wherever they stand; the options for the switches add the switch text in their
+// place among the switches, so the program sees what it would have seen.
+TEST(PortOptions, TailWordsAndSwitchOptionsReachTheProgramInTheirPlace) {
     const struct {
         std::vector<std::string> arguments;
+        bool root;
         std::vector<std::string> programArguments;
     } cases[] = {
-        {{"/L6", "-L5"}, {"/L6", "-L5"}},
-        {{"/M", "-x"}, {"/M", "-x"}},
-        {{"-L5", "/V", "--seed", "3"}, {"-L5", "/V"}},
-        {{"-lines", "8", "-h", "-fps"}, {"-lines", "8", "-h", "-fps"}},
-        {{"/L5", "--", "-root"}, {"/L5", "-root"}},
-    };
-    for (const auto& c : cases) {
-        PortOptions options;
-        EXPECT_FALSE(parsePortOptions(c.arguments, options)) << c.arguments[0];
-        EXPECT_FALSE(options.root) << c.arguments[0];
-        EXPECT_EQ(options.programArguments, c.programArguments) << c.arguments[0];
-    }
-}
-
-// The options for the switches add the switch text in their place among the switches, so
-// the program sees what it would have seen.
-TEST(PortOptions, SwitchOptionsBecomeTheirSwitches) {
-    const struct {
-        std::vector<std::string> arguments;
-        std::vector<std::string> programArguments;
-    } cases[] = {
-        {{"--lines", "8", "/M", "--vary"}, {"/L8", "/M", "/V"}},
+        {{"/L6", "-L5"}, false, {"/L6", "-L5"}},
+        {{"/M", "-x"}, false, {"/M", "-x"}},
+        {{"-L5", "/V", "--seed", "3"}, false, {"-L5", "/V"}},
+        {{"-lines", "8", "-h", "-fps"}, false, {"-lines", "8", "-h", "-fps"}},
+        {{"/L5", "--", "-root"}, false, {"/L5", "-root"}},
+        {{"--lines", "8", "/M", "--vary"}, false, {"/L8", "/M", "/V"}},
         {{"-root", "-lines", "3", "-colour", "15", "-multicolour", "-vary", "-noise"},
+         true,
          {"/L3", "/C15", "/M", "/V", "/N"}},
         {{"--lines=32", "--colour=1", "--noise=7000", "--delay", "9999999"},
+         false,
          {"/L32", "/C1", "/N7000", "/D9999999"}},
-        {{"--noise=75", "--delay=0", "/L5", "--lines", "007"}, {"/N75", "/D0", "/L5", "/L7"}},
+        {{"--noise=75", "--delay=0", "/L5", "--lines", "007"},
+         false,
+         {"/N75", "/D0", "/L5", "/L7"}},
         {{"--root", "--window-id", "9", "--cycle", "60", "--lines", "4", "--multicolour"},
+         true,
          {"/L4", "/M"}},
     };
     for (const auto& c : cases) {
-        PortOptions options;
-        EXPECT_FALSE(parsePortOptions(c.arguments, options)) << c.arguments[0];
+        const PortOptions options = accepted(c.arguments);
+        EXPECT_EQ(options.root, c.root) << c.arguments[0];
         EXPECT_EQ(options.programArguments, c.programArguments) << c.arguments[0];
     }
 }

@@ -59,6 +59,12 @@ class FigureTest : public ::testing::Test {
         noise.noiseFrequency = frequency;
         setOptions(noise);
     }
+    // One of the switches' flags (/M, /V) set.
+    static void turnOn(std::int16_t Options::*flag) {
+        Options on = options();
+        on.*flag = flagTrue;
+        setOptions(on);
+    }
     static constexpr std::uint32_t seed = 5;
 };
 
@@ -82,9 +88,7 @@ TEST_F(FigureTest, InitDrawsSixNumbersPerVertexInOrder) {
 
 TEST_F(FigureTest, WithMulticolourEachVertexDrawsItsColourAfterItsSpeeds) {
     useLines(3);
-    Options multicolor = options();
-    multicolor.multicolor = flagTrue;
-    setOptions(multicolor);
+    turnOn(&Options::multicolor);
     initFigure();
     Draws draws(seed);
     for (std::int16_t i = 1; i <= 3; ++i) {
@@ -184,9 +188,7 @@ TEST_F(FigureTest, ACornerGivesTwoBouncesWithTheirSignsInTurn) {
 // the line: the order of the two draws is part of every figure a seed makes.
 TEST_F(FigureTest, WithVaryColoursABounceDrawsTheFreshSpeedThenTheColour) {
     useLines(3);
-    Options vary = options();
-    vary.varyColors = flagTrue;
-    setOptions(vary);
+    turnOn(&Options::varyColors);
     loadColorTable();
     place(1, {638.75F, 50, 0.5F, 0.25F});  // about to pass the right edge
     place(2, {300, 300, 0.5F, 0.5F});

@@ -99,13 +99,20 @@ void expectShown(const Window& window, const std::vector<std::uint32_t>& before,
     }
 }
 
-TEST(ScreenPainter, ThePaletteColoursEveryPixelIn8BitComponents) {
-    resetPlatform();
-    setGraphicsMode();
+// A painter, on a fresh graphics screen.
+class ScreenPainterTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        resetPlatform();
+        setGraphicsMode();
+    }
+    ScreenPainter painter;
+};
+
+TEST_F(ScreenPainterTest, ThePaletteColoursEveryPixelIn8BitComponents) {
     drawLine(0, 0, 639, 0, 7);
     drawLine(0, 479, 639, 479, 7);
     Window window(640, 480);
-    ScreenPainter painter;
     painter.retarget(window.target);
     const auto whole = painter.paint(framebuffer(), palette(), takePresenterRows());
     ASSERT_EQ(whole.size(), 1U);
@@ -143,11 +150,8 @@ TEST(ScreenPainter, ThePaletteColoursEveryPixelIn8BitComponents) {
         EXPECT_EQ(f.format.pixel(standardPalette()[7]), f.grey) << std::hex << f.grey;
 }
 
-TEST(ScreenPainter, AFewChangedLinesPaintOnlyTheBlocksTheyTouch) {
-    resetPlatform();
-    setGraphicsMode();
+TEST_F(ScreenPainterTest, AFewChangedLinesPaintOnlyTheBlocksTheyTouch) {
     Window window(1280, 960);
-    ScreenPainter painter;
     painter.retarget(window.target);
     painter.paint(framebuffer(), palette(), takePresenterRows());
 
@@ -173,10 +177,7 @@ TEST(ScreenPainter, AFewChangedLinesPaintOnlyTheBlocksTheyTouch) {
 
 // A line at a slant across a row of blocks: the box around it at a high cost of a
 // rectangle, bands of rows that hold fewer pixels at a low one.
-TEST(ScreenPainter, ChangesSplitASlantedLineIntoBandsWhereThatSavesPixels) {
-    resetPlatform();
-    setGraphicsMode();
-    ScreenPainter painter;
+TEST_F(ScreenPainterTest, ChangesSplitASlantedLineIntoBandsWhereThatSavesPixels) {
     painter.retarget({nullptr, 2560, 1920, 0, {}});
     EXPECT_EQ(painter.changes(framebuffer(), palette(), takePresenterRows(), 400).size(), 1U);
 
@@ -277,11 +278,8 @@ TEST(ScreenPainter, EveryPaintShowsThePictureExactlyAtAnySize) {
     }
 }
 
-TEST(ScreenPainter, PaintingAllocatesNothing) {
-    resetPlatform();
-    setGraphicsMode();
+TEST_F(ScreenPainterTest, PaintingAllocatesNothing) {
     Window window(1280, 960);
-    ScreenPainter painter;
     painter.retarget(window.target);
     const std::size_t before = allocationCount();
     for (int i = 0; i < 100; ++i) {

@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -90,58 +89,49 @@ void fill(ScreenPicture& screen, const Rectangle& r, int attribute) {
 // A colour that the standard palette lacks.
 constexpr PaletteColor orange = paletteColor(63, 32, 0);
 
+// An area filled with one attribute.
+struct Fill {
+    Rectangle area;
+    int attribute;
+};
+
 TEST(GifRecorder, EachPictureStoresOnlyTheChangedRectangleAndComposesToTheScreenSampled) {
+    std::vector<Fill> everyColour;
+    for (int a = 1; a < attributeCount; ++a)
+        everyColour.push_back({{10 + 4 * a, 400, 2, 40}, a});
+    everyColour.push_back({{250, 100, 100, 1}, 0});
     struct Step {
         const char* what;
         double seconds;
-        std::function<void(ScreenPicture&)> change;
+        std::vector<Fill> change;
         Rectangle stored;
     };
     const Step steps[] = {
-        {"the first picture is the whole screen",
-         3.0,
-         [](ScreenPicture&) {},
-         {0, 0, screenWidth, screenHeight}},
-        {"a short line",
-         3.02,
-         [](ScreenPicture& s) {
-             fill(s, {100, 10, 100, 1}, 4);
-         },
-         {100, 10, 100, 1}},
+        {"the first picture is the whole screen", 3.0, {}, {0, 0, screenWidth, screenHeight}},
+        {"a short line", 3.02, {{{100, 10, 100, 1}, 4}}, {100, 10, 100, 1}},
         {"the line erased and one drawn far off",
          3.04,
-         [](ScreenPicture& s) {
-             fill(s, {100, 10, 100, 1}, 0);
-             fill(s, {300, 50, 1, 100}, 2);
-         },
+         {{{100, 10, 100, 1}, 0}, {{300, 50, 1, 100}, 2}},
          {100, 10, 201, 140}},
         {"a line across another of the same colour",
          3.06,
-         [](ScreenPicture& s) {
-             fill(s, {250, 100, 100, 1}, 2);
-         },
+         {{{250, 100, 100, 1}, 2}},
          {250, 100, 100, 1}},
         {"every colour at once, with unchanged pixels between",
          3.08,
-         [](ScreenPicture& s) {
-             for (int a = 1; a < attributeCount; ++a)
-                 fill(s, {10 + 4 * a, 400, 2, 40}, a);
-             fill(s, {250, 100, 100, 1}, 0);
-         },
+         everyColour,
          {14, 100, 336, 340}},
         {"the screen's corners",
          3.10,
-         [](ScreenPicture& s) {
-             fill(s, {0, 0, 1, 1}, 15);
-             fill(s, {639, 479, 1, 1}, 15);
-         },
+         {{{0, 0, 1, 1}, 15}, {{639, 479, 1, 1}, 15}},
          {0, 0, screenWidth, screenHeight}},
     };
     Recording recording;
     ScreenPicture screen = blankScreen();
     std::vector<Canvas> expected;
     for (const Step& step : steps) {
-        step.change(screen);
+        for (const Fill& f : step.change)
+            fill(screen, f.area, f.attribute);
         recording.sample(screen, step.seconds);
         expected.push_back(canvasOf(screen));
     }
