@@ -2,12 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "hosts/sdl/window_keys.h"
+#include "support/pc_keys.h"
 
 namespace {
-
-std::string extended(int scanCode) {
-    return {'\0', static_cast<char>(scanCode)};
-}
 
 TEST(WindowKeys, KeyPressesGiveThePcKeyStrings) {
     const struct {
@@ -60,17 +57,9 @@ TEST(WindowKeys, EveryControlAndAltLetter) {
         EXPECT_EQ(pressedKey(key, KMOD_LCTRL), std::string(1, static_cast<char>(letter - 'a' + 1)))
             << letter;
     }
-    // The PC's letter keys are scanned row by row from the left.
-    const struct {
-        std::string_view row;
-        int firstScanCode;
-    } rows[] = {{"qwertyuiop", 16}, {"asdfghjkl", 30}, {"zxcvbnm", 44}};
-    for (const auto& r : rows) {
-        for (std::size_t i = 0; i < r.row.size(); ++i) {
-            const SDL_Keycode key = SDLK_a + (r.row[i] - 'a');
-            EXPECT_EQ(pressedKey(key, KMOD_LALT), extended(r.firstScanCode + static_cast<int>(i)))
-                << r.row[i];
-        }
+    for (const LetterKey& letter : letterKeys()) {
+        const SDL_Keycode key = SDLK_a + (letter.letter - 'a');
+        EXPECT_EQ(pressedKey(key, KMOD_LALT), extended(letter.scanCode)) << letter.letter;
     }
 }
 

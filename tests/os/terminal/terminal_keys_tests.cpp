@@ -4,14 +4,11 @@
 #include <vector>
 
 #include "os/terminal/terminal_keys.h"
+#include "support/pc_keys.h"
 
 namespace {
 
 using Keys = std::vector<std::string>;
-
-std::string extended(int scanCode) {
-    return {'\0', static_cast<char>(scanCode)};
-}
 
 Keys takeKeys(TerminalKeys& keys) {
     Keys taken;
@@ -164,24 +161,17 @@ TEST(TerminalKeys, EveryControlAndAltLetter) {
         const std::string expected(1, code == '\n' ? '\r' : code);  // a line feed is Enter
         EXPECT_EQ(takeKeys(keys), Keys{expected}) << int(code);
     }
-    // The PC's letter keys are scanned row by row from the left.
-    const struct {
-        std::string_view row;
-        int firstScanCode;
-    } rows[] = {{"qwertyuiop", 16}, {"asdfghjkl", 30}, {"zxcvbnm", 44}};
-    for (const auto& r : rows) {
-        for (std::size_t i = 0; i < r.row.size(); ++i) {
-            const Keys expected{extended(r.firstScanCode + static_cast<int>(i))};
-            keys.push(std::string("\x1b") + r.row[i]);
-            EXPECT_EQ(takeKeys(keys), expected) << r.row[i];
-            const char upper = static_cast<char>(r.row[i] - 'a' + 'A');
-            keys.push(std::string("\x1b") + upper);
-            // Escape O also begins SS3 sequences, Escape P and X control strings: they wait
-            // for the pause.
-            EXPECT_EQ(keys.waiting(), upper == 'O' || upper == 'P' || upper == 'X') << upper;
-            keys.force();
-            EXPECT_EQ(takeKeys(keys), expected) << r.row[i] << " with Shift";
-        }
+    for (const LetterKey& letter : letterKeys()) {
+        const Keys expected{extended(letter.scanCode)};
+        keys.push(std::string("\x1b") + letter.letter);
+        EXPECT_EQ(takeKeys(keys), expected) << letter.letter;
+        const char upper = static_cast<char>(letter.letter - 'a' + 'A');
+        keys.push(std::string("\x1b") + upper);
+        // Escape O also begins SS3 sequences, Escape P and X control strings: they wait
+        // for the pause.
+        EXPECT_EQ(keys.waiting(), upper == 'O' || upper == 'P' || upper == 'X') << upper;
+        keys.force();
+        EXPECT_EQ(takeKeys(keys), expected) << letter.letter << " with Shift";
     }
 }
 

@@ -1,12 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "parts/keys/web_keys.h"
+#include "support/pc_keys.h"
 
 namespace {
-
-std::string extended(int scanCode) {
-    return {'\0', static_cast<char>(scanCode)};
-}
 
 TEST(WebKeys, PageKeysGiveThePcKeyStrings) {
     const struct {
