@@ -75,6 +75,19 @@ TEST_F(SnapshotDestination, EachKindOfPathGetsItsOutcomeAndNoTemporaryFileRemain
     namespace fs = std::filesystem;
     const std::string oldContent = "not a picture\n";
     const std::string longName = std::string(251, 'n') + ".png";
+    // A link to target.png, with the file there or not.
+    const auto linkToTarget = [&](bool targetThere) {
+        return [&, targetThere] {
+            if (targetThere)
+                writeFile(at("target.png"), oldContent);
+            fs::create_symlink("target.png", at("link.png"));
+            return at("link.png");
+        };
+    };
+    const auto linkKeptTargetWritten = [&] {
+        EXPECT_EQ(fs::read_symlink(at("link.png")), "target.png");
+        EXPECT_TRUE(isPicture(at("target.png")));
+    };
     const struct {
         std::string name;
         std::function<std::string()> prepare;  // makes the destination, gives its path
@@ -113,32 +126,19 @@ TEST_F(SnapshotDestination, EachKindOfPathGetsItsOutcomeAndNoTemporaryFileRemain
          {longName},
          [&] { EXPECT_TRUE(isPicture(at(longName))); }},
         {"link to a file: the link kept, the file replaced",
-         [&] {
-             writeFile(at("target.png"), oldContent);
-             fs::create_symlink("target.png", at("link.png"));
-             return at("link.png");
-         },
+         linkToTarget(true),
          "",
          0,
          "",
          {"link.png", "target.png"},
-         [&] {
-             EXPECT_EQ(fs::read_symlink(at("link.png")), "target.png");
-             EXPECT_TRUE(isPicture(at("target.png")));
-         }},
+         linkKeptTargetWritten},
         {"link to a file not there yet: made beside the link",
-         [&] {
-             fs::create_symlink("target.png", at("link.png"));
-             return at("link.png");
-         },
+         linkToTarget(false),
          "",
          0,
          "",
          {"link.png", "target.png"},
-         [&] {
-             EXPECT_EQ(fs::read_symlink(at("link.png")), "target.png");
-             EXPECT_TRUE(isPicture(at("target.png")));
-         }},
+         linkKeptTargetWritten},
         {"FIFO read by another program",
          [&] {
              mkfifo(at("pipe.png").c_str(), 0644);

@@ -153,6 +153,17 @@ TEST_F(Binary, DestinationsThatCannotBeKeptAreRefusedAtStart) {
     const std::string old = "what was there\n";
     const auto at = [&](const std::string& name) { return (row / name).string(); };
     const bool root = geteuid() == 0;
+    // The option naming a file of the test's own, which the run as another user does not
+    // own, in the row with the mode given.
+    const auto othersFile = [&](const std::string& option, const std::string& name,
+                                unsigned rowMode) {
+        return [&, option, name, rowMode] {
+            writeFile(at(name), old);
+            fs::permissions(at(name), fs::perms(0666));
+            fs::permissions(row, static_cast<fs::perms>(rowMode));
+            return option + " " + at(name);
+        };
+    };
     const struct {
         std::string what;
         std::function<std::string()> prepare;  // makes the row, gives the arguments
@@ -186,23 +197,11 @@ TEST_F(Binary, DestinationsThatCannotBeKeptAreRefusedAtStart) {
          "", false, "the snapshot " + at("x.png"),
          "(it has 2 names (hard links), and replacing it would part them); name a file with a "
          "single name"},
-        {"another user's file in a sticky shared folder",
-         [&] {
-             writeFile(at("x.png"), old);
-             fs::permissions(at("x.png"), fs::perms(0666));
-             fs::permissions(row, fs::perms(01777));
-             return "--snapshot " + at("x.png");
-         },
+        {"another user's file in a sticky shared folder", othersFile("--snapshot", "x.png", 01777),
          asOtherUser(), true, "the snapshot " + at("x.png"),
          "(it is another user's file in a shared folder, where only its owner may replace "
          "it); name a file of your own"},
-        {"another user's file in a shared folder",
-         [&] {
-             writeFile(at("x.gif"), old);
-             fs::permissions(at("x.gif"), fs::perms(0666));
-             fs::permissions(row, fs::perms(0777));
-             return "--record " + at("x.gif");
-         },
+        {"another user's file in a shared folder", othersFile("--record", "x.gif", 0777),
          asOtherUser(), true, "the recording " + at("x.gif"),
          "(it is another user's file, and replacing it would make it this user's)"},
         {"the program's window library",
