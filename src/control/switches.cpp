@@ -4,6 +4,7 @@
 #include "devices/program_end.h"
 #include "devices/random.h"
 #include "devices/sound.h"
+#include "devices/sound_tone.h"
 #include "devices/tail.h"
 #include "devices/text.h"
 #include "figure/colors.h"

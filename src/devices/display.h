@@ -1,16 +1,13 @@
 #pragma once
 
 #include <array>
-#include <cstddef>
 #include <cstdint>
 
 #include "devices/rectangle.h"
+#include "devices/screen_size.h"
 
 // The 640 x 480 graphics screen: one attribute (0-15) per pixel and a palette that maps
 // each attribute to a colour of 6-bit components.
-inline constexpr int screenWidth = 640;
-inline constexpr int screenHeight = 480;
-inline constexpr std::size_t pixelCount = std::size_t{screenWidth} * screenHeight;
 inline constexpr int attributeCount = 16;
 
 // A palette colour value: blue * 65536 + green * 256 + red, each component 0 to 63.

@@ -1,5 +1,7 @@
 #include "devices/host.h"
 
+#include <cstdio>
+
 namespace {
 Host* current = nullptr;
 }  // namespace
@@ -9,4 +11,8 @@ Host& activeHost() {
 }
 void setActiveHost(Host& host) {
     current = &host;
+}
+
+void Host::sayLine(std::string_view message) {
+    std::fprintf(stderr, "quelix: %.*s\n", static_cast<int>(message.size()), message.data());
 }

@@ -1,6 +1,8 @@
 #pragma once
 
-#include "devices/sound.h"
+#include <string_view>
+
+#include "devices/tone.h"
 
 // A change of the text screen, as the devices report it to the host.
 struct TextChange {
@@ -19,7 +21,7 @@ struct TextChange {
 
 // The OS side of the devices: every interaction of the devices with the machine they run
 // on goes through the active host, one per run. The devices keep all state and call it at
-// natural points. Every hook but sleeping has a do-nothing default.
+// natural points. Every hook but sleeping and saying a line has a do-nothing default.
 class Host {
   public:
     virtual ~Host() = default;
@@ -50,6 +52,11 @@ class Host {
 
     // The program is about to end: restore whatever the host changed.
     virtual void programEnding(int /*status*/) {}
+
+    // A line the program's end says to the user (a failure, a line kept for the end), after
+    // programEnding; by default "quelix: " and the message on standard error. Allocates
+    // nothing, as the end for want of memory says its line here too.
+    virtual void sayLine(std::string_view message);
 };
 
 // The host that the devices call; one must be set before any device is used.

@@ -1,6 +1,6 @@
 #include "devices/line_clip.h"
 
-#include "devices/display.h"
+#include "devices/screen_size.h"
 
 namespace {
 

@@ -1,7 +1,6 @@
 #include "devices/program_end.h"
 
 #include <csignal>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -20,13 +19,9 @@ std::vector<std::string>& linesAtEnd() {
     return lines;
 }
 
-void sayLine(std::string_view message) {
-    std::fprintf(stderr, "quelix: %.*s\n", static_cast<int>(message.size()), message.data());
-}
-
 void sayLinesAtEnd() {
     for (const std::string& line : linesAtEnd())
-        sayLine(line);
+        activeHost().sayLine(line);
 }
 }  // namespace
 
@@ -85,6 +80,6 @@ void fatalError(std::string_view message) {
     stopSound();
     activeHost().programEnding(1);
     sayLinesAtEnd();
-    sayLine(message);
+    activeHost().sayLine(message);
     exitProcess(1);
 }

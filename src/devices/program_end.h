@@ -6,11 +6,12 @@
 // off tones, lets the host restore the terminal, and exits with the status.
 [[noreturn]] void endProgram(int status = 0);
 
-// A device's service failed: one line on stderr that says what failed and what to try,
-// then exit status 1.
+// A device's service failed: one line, said through the host (on standard error), that
+// says what failed and what to try, then exit status 1.
 [[noreturn]] void fatalError(std::string_view message);
 
-// A line for stderr, said at the program's end once the host has restored the terminal.
+// A line said through the host (on standard error) at the program's end, once the host
+// has restored the terminal.
 void sayAtEnd(std::string_view message);
 
 // A device's service failed in a way that lets the run finish the rest of its work (one

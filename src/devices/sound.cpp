@@ -2,16 +2,12 @@
 
 #include <algorithm>
 #include <array>
-#include <string>
 
 #include "devices/clock.h"
 #include "devices/host.h"
-#include "devices/pace.h"
-#include "devices/program_end.h"
 
 namespace {
 
-constexpr double toneCostUs = 20;
 constexpr int capacity = maxWaitingTones + 1;  // the sounding tone and those waiting
 
 std::array<Tone, capacity> tones{};
@@ -53,12 +49,7 @@ void setBackgroundSound() {
     background = true;
 }
 
-void soundTone(int frequency, float ticks) {
-    if (frequency < 37 || frequency > 32767 || !(ticks >= 0 && ticks <= 65535)) {
-        fatalError("a tone of " + std::to_string(frequency) + " Hz for " + std::to_string(ticks) +
-                   " ticks was requested; this is a fault of the program");
-    }
-    chargeMachineTime(toneCostUs);
+void queueTone(int frequency, float ticks) {
     advance(wallClock().now());
     if (!background)
         waitUntilSilent();

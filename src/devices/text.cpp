@@ -5,6 +5,7 @@
 
 #include "devices/display.h"
 #include "devices/host.h"
+#include "devices/program_end.h"
 
 namespace {
 
@@ -75,6 +76,7 @@ void setTextMode() {
     if (!inGraphicsMode())
         return;
     leaveGraphicsMode();
+    endIfFailed();  // the outputs all done, one of them failed
     resetText();
     activeHost().textChanged({TextChange::Kind::cleared, 1, 1, 0, attribute});
 }

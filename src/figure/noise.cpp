@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "devices/random.h"
-#include "devices/sound.h"
+#include "devices/sound_tone.h"
 
 namespace {
 constexpr int lowestRandomHz = 75;

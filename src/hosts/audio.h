@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "devices/sound.h"
+#include "devices/tone.h"
 
 // A device that sounds the tone schedule, from its first tone on.
 class AudioDevice {

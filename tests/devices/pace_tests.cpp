@@ -6,7 +6,7 @@
 #include "devices/keyboard.h"
 #include "devices/machine.h"
 #include "devices/pace.h"
-#include "devices/sound.h"
+#include "devices/sound_tone.h"
 #include "support/test_host.h"
 
 namespace {

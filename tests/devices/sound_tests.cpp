@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "devices/sound.h"
+#include "devices/sound_tone.h"
 #include "support/test_host.h"
 
 namespace {

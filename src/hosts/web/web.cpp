@@ -17,6 +17,7 @@
 #include "devices/pace.h"
 #include "devices/program_end.h"
 #include "devices/random.h"
+#include "devices/sound.h"
 #include "hosts/web/web_audio.h"
 #include "parts/keys/web_keys.h"
 #include "parts/picture/screen_presenter.h"

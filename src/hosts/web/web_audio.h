@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "devices/sound.h"
+#include "devices/tone.h"
 
 // The tone schedule handed to the page's sound (web/page-audio.js), which plays it on its
 // audio thread with the desktop's synthesis and device timeline. Muted: nothing is handed

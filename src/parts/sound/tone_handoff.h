@@ -4,7 +4,7 @@
 #include <atomic>
 #include <cstddef>
 
-#include "devices/sound.h"
+#include "devices/tone.h"
 #include "parts/sound/tone_synth.h"
 
 // What the program thread tells the audio thread about the schedule.

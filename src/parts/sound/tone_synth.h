@@ -3,7 +3,7 @@
 #include <array>
 #include <span>
 
-#include "devices/sound.h"
+#include "devices/tone.h"
 #include "parts/sound/band_limited_step.h"
 
 // Turns the tone schedule into mono samples: a square wave at the sounding tone's pitch,

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "devices/sound.h"
+#include "devices/tone.h"
 
 // Offline renderings of the tone synthesiser and the measures the tests take of them.
 
