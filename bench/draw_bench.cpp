@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "control/options.h"
 #include "control/startup.h"
 #include "control/switches.h"
 #include "devices/display.h"
@@ -19,6 +18,7 @@
 #include "devices/tail.h"
 #include "figure/colors.h"
 #include "figure/figure.h"
+#include "figure/options.h"
 #include "line_sets.h"
 #include "support/reference_line.h"
 #include "textbook_line.h"

@@ -10,7 +10,6 @@
 #include <ctime>
 #include <thread>
 
-#include "control/options.h"
 #include "control/startup.h"
 #include "control/switches.h"
 #include "devices/clock.h"
@@ -23,6 +22,7 @@
 #include "devices/text.h"
 #include "figure/colors.h"
 #include "figure/figure.h"
+#include "figure/options.h"
 #include "hosts/sdl/window.h"
 #include "screens/info_screen.h"
 

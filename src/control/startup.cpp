@@ -3,7 +3,6 @@
 #include <string>
 #include <string_view>
 
-#include "control/options.h"
 #include "control/switches.h"
 #include "devices/display.h"
 #include "devices/figure_cycle.h"
@@ -11,6 +10,7 @@
 #include "devices/keyboard.h"
 #include "figure/colors.h"
 #include "figure/figure.h"
+#include "figure/options.h"
 #include "screens/info_screen.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "control/options.h"
+#include "figure/options.h"
 
 // Reads the command tail into the options. Returns only when every value converted and no
 // help switch was given; otherwise ends the program itself.

@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "control/options.h"
 #include "devices/display.h"
 #include "devices/random.h"
 #include "figure/colors.h"
 #include "figure/noise.h"
+#include "figure/options.h"
 
 namespace {
 

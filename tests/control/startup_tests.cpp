@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "control/options.h"
 #include "control/startup.h"
 #include "devices/display.h"
 #include "devices/figure_cycle.h"
@@ -13,6 +12,7 @@
 #include "devices/program_end.h"
 #include "devices/tail.h"
 #include "figure/figure.h"
+#include "figure/options.h"
 #include "support/allocation_count.h"
 #include "support/test_host.h"
 

@@ -4,13 +4,13 @@
 #include <random>
 #include <set>
 
-#include "control/options.h"
 #include "control/startup.h"
 #include "devices/display.h"
 #include "devices/frames.h"
 #include "devices/tail.h"
 #include "figure/colors.h"
 #include "figure/figure.h"
+#include "figure/options.h"
 #include "support/test_host.h"
 
 namespace {

@@ -3,12 +3,12 @@
 #include <cmath>
 #include <random>
 
-#include "control/options.h"
 #include "devices/display.h"
 #include "devices/random.h"
 #include "devices/sound.h"
 #include "figure/colors.h"
 #include "figure/figure.h"
+#include "figure/options.h"
 #include "support/test_host.h"
 
 namespace {

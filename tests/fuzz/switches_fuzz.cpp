@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
-#include "control/options.h"
 #include "control/switches.h"
 #include "devices/cp437.h"
 #include "devices/tail.h"
+#include "figure/options.h"
 #include "fuzz/fuzz_machine.h"
 #include "support/test_host.h"
 

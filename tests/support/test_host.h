@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "control/options.h"
 #include "devices/host.h"
+#include "figure/options.h"
 
 // What the test build's exit throws instead of ending the process.
 struct ProgramExit {

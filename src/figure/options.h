@@ -2,7 +2,8 @@
 
 #include <cstdint>
 
-// The switch values: written once by the switch parser, then only read.
+// The switch values: written once by the switch parser (control/), then only read, by the
+// figure (all but the delay) and the start-up.
 struct Options {
     std::int16_t lineCount = 0;
     std::int16_t multicolor = 0;  // flags: -1 true, 0 false

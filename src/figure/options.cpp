@@ -1,4 +1,4 @@
-#include "control/options.h"
+#include "figure/options.h"
 
 namespace {
 Options record;
