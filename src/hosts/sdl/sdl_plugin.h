@@ -2,18 +2,13 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "devices/host.h"
 #include "hosts/audio.h"
 #include "hosts/host_services.h"
 #include "hosts/sdl/saver.h"
-
-struct WindowSettings {
-    std::optional<int> scale;  // none: the largest whole factor that fits the desktop
-    bool fullscreen = false;
-};
+#include "hosts/sdl/window.h"
 
 // The parts of a run that need SDL or X: the window, the screen saver's window and the
 // audio device. They live in a
