@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "devices/program_end.h"
+#include "os/process/signal_registry.h"
 #include "parts/text/printable.h"
 
 namespace {
@@ -39,6 +40,14 @@ volatile std::sig_atomic_t waitingForReader = 0;
 volatile std::sig_atomic_t handlersReader = -1;
 
 constexpr int inPlaceFlags = O_WRONLY | O_NOCTTY | O_CLOEXEC;
+
+// The signal handlers remove the named temporaries left, and end the waits for a FIFO's
+// reader at the first ending signal, which may come before any output is opened.
+[[maybe_unused]] const bool signalStepsRegistered = [] {
+    signalRegistry().addCleanUp(removeUnfinishedOutput);
+    signalRegistry().addWaitEnd(endOutputWaits);
+    return true;
+}();
 
 // Holds back every signal while a temporary name and its slot change together, so a
 // handler never sees a name that is not ours and never ends the run between the two.

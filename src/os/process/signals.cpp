@@ -9,8 +9,7 @@
 
 #include "devices/display.h"
 #include "devices/program_end.h"
-#include "os/files/output_file.h"
-#include "os/terminal/terminal_state.h"
+#include "os/process/signal_registry.h"
 
 namespace {
 
@@ -53,8 +52,8 @@ void handleUnlessIgnored(int signal, void (*handler)(int), int flags = 0) {
 }
 
 [[noreturn]] void endAtOnce(int status) {
-    removeUnfinishedOutput();
-    restoreTerminalNow();
+    signalRegistry().cleanUp();
+    signalRegistry().restore();
     _exit(status);
 }
 
@@ -75,7 +74,7 @@ extern "C" void askForEnd(int signal) {
         firstEndAt = nowNanoseconds();
         firstEndSignal = signal;
         requestEnd(status);
-        endOutputWaits();
+        signalRegistry().endWaits();
     } else if (!sameRequest(signal)) {
         endAtOnce(status);
     }
@@ -87,15 +86,15 @@ extern "C" void quitAtOnce(int signal) {
 
 // SA_RESETHAND has put back the default, so raising the signal again dies by it.
 extern "C" void restoreAndDie(int signal) {
-    removeUnfinishedOutput();
-    restoreTerminalNow();
+    signalRegistry().cleanUp();
+    signalRegistry().restore();
     raise(signal);
 }
 
 extern "C" void stopWithTerminalBack(int) {
     // The shell may already have taken the terminal back (the stop reaches the whole job
     // at once); SIGTTOU ignored, the settings can still be put back from behind.
-    restoreTerminalNow();
+    signalRegistry().restore();
     handle(SIGTSTP, SIG_DFL);
     sigset_t stop;
     sigemptyset(&stop);
@@ -105,13 +104,13 @@ extern "C" void stopWithTerminalBack(int) {
     // Continued as a background job (bg), a run that holds the terminal would take it from
     // the shell: it stops again until it is brought back (fg). Where no stop is taken (no
     // shell is left to continue it) it looks again every tenth of a second.
-    while (terminalHeldElsewhere()) {
+    while (signalRegistry().heldElsewhere()) {
         raise(SIGTSTP);
         const timespec tenth{0, 100'000'000};
         nanosleep(&tenth, nullptr);
     }
     handle(SIGTSTP, stopWithTerminalBack, SA_RESTART);
-    resumeTerminalNow();
+    signalRegistry().resume();
 }
 
 }  // namespace

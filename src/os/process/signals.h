@@ -10,7 +10,8 @@
 // gives the terminal back before the stop and takes it again after (continued in the
 // background, a run that holds the terminal stops again until it is in the foreground).
 // Writing from the background never stops the run (SIGTTOU is ignored). A broken pipe stays
-// with the standard streams.
+// with the standard streams. What the handlers undo and redo for the OS services (the
+// outputs, the terminal) is what those registered with them (signal_registry.h).
 void installSignalHandlers();
 
 // The status an orderly end by SIGTERM gives instead of 143: a saver's SIGTERM is its

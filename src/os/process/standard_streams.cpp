@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "devices/program_end.h"
-#include "os/files/output_file.h"
+#include "os/process/signal_registry.h"
 
 namespace {
 
@@ -93,6 +93,6 @@ void endOnOutputError(int error) {
         return;
     std::fprintf(stderr, "quelix: cannot write to standard output (%s); check where it goes\n",
                  std::strerror(error));
-    removeUnfinishedOutput();  // a named temporary file would outlive the exit
+    signalRegistry().cleanUp();  // a named temporary file would outlive the exit
     exitProcess(1);
 }

@@ -6,6 +6,8 @@
 #include <csignal>
 #include <string_view>
 
+#include "os/process/signal_registry.h"
+
 namespace {
 
 // Written by the run, read by signal handlers: plain data set before the flags that
@@ -41,6 +43,13 @@ void putBackFound() {
     tcsetattr(keyboardFd, TCSANOW, &found);
     tcflush(keyboardFd, TCIFLUSH);
 }
+
+// The signal handlers put the terminal back before the run ends or stops, and take it
+// again when the run goes on.
+[[maybe_unused]] const bool restorerRegistered = [] {
+    signalRegistry().addRestorer(restoreTerminalNow, resumeTerminalNow, terminalHeldElsewhere);
+    return true;
+}();
 
 }  // namespace
 
