@@ -3,57 +3,69 @@
 #include "devices/display.h"
 #include "devices/pace.h"
 #include "devices/program_end.h"
+#include "os/files/giflib_stream.h"
+#include "os/files/output_file.h"
 #include "os/files/snapshot.h"
+
+// The recorder writes into the file through giflib.
+struct RecordingWriter::Encoding {
+    explicit Encoding(int framesPerSecond) : stream(file), recorder(stream, framesPerSecond) {}
+
+    OutputFile file;
+    GiflibStream stream;
+    GifRecorder recorder;
+};
 
 RecordingWriter::RecordingWriter(std::optional<std::string> path, int framesPerSecond)
     : path_(std::move(path)), framesPerSecond_(framesPerSecond) {}
 
+RecordingWriter::~RecordingWriter() = default;
+RecordingWriter::RecordingWriter(RecordingWriter&&) noexcept = default;
+RecordingWriter& RecordingWriter::operator=(RecordingWriter&&) noexcept = default;
+
 void RecordingWriter::graphicsEntered() {
     if (!path_)
         return;
-    file_ = std::make_unique<OutputFile>();
-    if (std::string error = file_->open(*path_); !error.empty()) {
-        if (file_->interrupted())
+    encoding_ = std::make_unique<Encoding>(framesPerSecond_);
+    if (std::string error = encoding_->file.open(*path_); !error.empty()) {
+        if (encoding_->file.interrupted())
             return programEnding();  // the end asked for comes at the next poll
         return fail(error);
     }
-    stream_ = std::make_unique<GiflibStream>(*file_);
-    recorder_ = std::make_unique<GifRecorder>(*stream_, framesPerSecond_);
     pollInput();
 }
 
 void RecordingWriter::pollInput() {
-    if (!recorder_)
+    if (!encoding_)
         return;
-    if (std::string error =
-            recorder_->sample(framebuffer(), palette(), emulatedSeconds(), takeRecorderArea());
+    if (std::string error = encoding_->recorder.sample(framebuffer(), palette(), emulatedSeconds(),
+                                                       takeRecorderArea());
         !error.empty()) {
         fail(error);
     }
 }
 
 void RecordingWriter::graphicsLeaving() {
-    if (!recorder_)
+    if (!encoding_)
         return;
-    std::string error = recorder_->finish(framebuffer(), palette(), emulatedSeconds(),
-                                          recipeText(runDescription()), takeRecorderArea());
+    std::string error =
+        encoding_->recorder.finish(framebuffer(), palette(), emulatedSeconds(),
+                                   recipeText(runDescription()), takeRecorderArea());
     if (error.empty())
-        error = file_->commit();
+        error = encoding_->file.commit();
     if (!error.empty())
         return fail(error);
-    sayWhereItWent("the recording", *path_, *file_);
+    sayWhereItWent("the recording", *path_, encoding_->file);
     programEnding();
 }
 
 void RecordingWriter::programEnding() {
-    recorder_.reset();
-    stream_.reset();
-    file_.reset();  // abandons a file not committed
+    encoding_.reset();  // abandons a file not committed
 }
 
 // The run ends, but the snapshot is still written.
 void RecordingWriter::fail(const std::string& error) {
-    const int cause = file_->cause();  // 0 when the GIF encoding failed, not the file
+    const int cause = encoding_->file.cause();  // 0 when the GIF encoding failed, not the file
     programEnding();
     failAtEnd(writeFailure("the recording", *path_, error, cause));
 }

@@ -4,8 +4,6 @@
 #include <optional>
 #include <string>
 
-#include "os/files/giflib_stream.h"
-#include "os/files/output_file.h"
 #include "parts/record/gif_recorder.h"
 
 // The recording a run was asked for: started as the graphics screen is entered, sampled
@@ -16,6 +14,9 @@ class RecordingWriter {
   public:
     explicit RecordingWriter(std::optional<std::string> path,
                              int framesPerSecond = defaultRecordingFramesPerSecond);
+    ~RecordingWriter();
+    RecordingWriter(RecordingWriter&&) noexcept;
+    RecordingWriter& operator=(RecordingWriter&&) noexcept;
 
     void graphicsEntered();
     void pollInput();
@@ -24,12 +25,13 @@ class RecordingWriter {
     void programEnding();
 
   private:
+    // The recorder and where its GIF goes, each system's own: made as the screen is
+    // entered.
+    struct Encoding;
+
     void fail(const std::string& error);
 
     std::optional<std::string> path_;
     int framesPerSecond_;
-    // Made as the screen is entered; the recorder writes into the file.
-    std::unique_ptr<OutputFile> file_;
-    std::unique_ptr<GiflibStream> stream_;
-    std::unique_ptr<GifRecorder> recorder_;
+    std::unique_ptr<Encoding> encoding_;
 };

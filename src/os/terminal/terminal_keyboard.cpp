@@ -12,6 +12,7 @@
 #include "devices/keyboard.h"
 #include "devices/program_end.h"
 #include "os/process/standard_streams.h"
+#include "os/terminal/terminal_keys.h"
 #include "os/terminal/terminal_state.h"
 
 namespace {
@@ -30,80 +31,127 @@ bool terminalInForeground(int fd) {
     return fd >= 0 && isatty(fd) != 0 && tcgetpgrp(fd) == getpgrp();
 }
 
-TerminalKeyboard::TerminalKeyboard(int fd, const std::string& term) : fd_(fd) {
+struct TerminalKeyboard::Terminal {
+    Terminal(int descriptor, const std::string& term) : fd(descriptor), keys(term) {}
+
+    void start();
+    void stop();
+    void finish();
+    void poll();
+    bool awaitKey();
+    // Reads what is there, decodes it and pushes the keys; true when one was pushed.
+    bool readKeys();
+    void drain();
+
+    int fd;
+    TerminalKeys keys;
+    bool started = false;
+    double nextRead = 0;
+    double escapeDeadline = 0;  // when a lone Escape waiting becomes the Escape key
+};
+
+TerminalKeyboard::TerminalKeyboard(int fd, const std::string& term) {
     if (terminalInForeground(fd))
-        keys_ = std::make_unique<TerminalKeys>(term);
+        terminal_ = std::make_unique<Terminal>(fd, term);
 }
 
+TerminalKeyboard::~TerminalKeyboard() = default;
+TerminalKeyboard::TerminalKeyboard(TerminalKeyboard&&) noexcept = default;
+TerminalKeyboard& TerminalKeyboard::operator=(TerminalKeyboard&&) noexcept = default;
+
 void TerminalKeyboard::start() {
-    if (!present() || started_)
-        return;
-    saveTerminalSettings(fd_);
-    useRawSettings(true);
-    started_ = true;
+    if (terminal_)
+        terminal_->start();
 }
 
 void TerminalKeyboard::stop() {
-    if (!started_)
-        return;
-    useRawSettings(false);
-    started_ = false;
+    if (terminal_)
+        terminal_->stop();
 }
 
 void TerminalKeyboard::finish() {
-    if (!started_)
+    if (terminal_)
+        terminal_->finish();
+}
+
+void TerminalKeyboard::poll() {
+    if (terminal_)
+        terminal_->poll();
+}
+
+bool TerminalKeyboard::awaitKey() {
+    return terminal_ && terminal_->awaitKey();
+}
+
+void TerminalKeyboard::Terminal::start() {
+    if (started)
+        return;
+    saveTerminalSettings(fd);
+    useRawSettings(true);
+    started = true;
+}
+
+void TerminalKeyboard::Terminal::stop() {
+    if (!started)
+        return;
+    useRawSettings(false);
+    started = false;
+}
+
+void TerminalKeyboard::Terminal::finish() {
+    if (!started)
         return;
     drain();
     stop();
 }
 
-void TerminalKeyboard::drain() {
+void TerminalKeyboard::Terminal::drain() {
     const double end = wallClock().now() + longestDrainSeconds;
     double quietEnd = wallClock().now() + quietSeconds;
     for (;;) {
         const double now = wallClock().now();
-        const double until = keys_->pasting() ? end : std::min(end, quietEnd);
+        const double until = keys.pasting() ? end : std::min(end, quietEnd);
         if (now >= until)
             return;
-        pollfd input{fd_, POLLIN, 0};
+        pollfd input{fd, POLLIN, 0};
         const int ready = ::poll(&input, 1, static_cast<int>(std::ceil((until - now) * 1000)));
         if (ready == 0 || (ready < 0 && errno == EINTR))
             continue;
         if (ready < 0 || (input.revents & POLLIN) == 0)
             return;  // the terminal has gone
         char bytes[readBytes];
-        const ssize_t length = read(fd_, bytes, sizeof bytes);
+        const ssize_t length = read(fd, bytes, sizeof bytes);
         if (length <= 0)
             return;
         // Through the decoder, which knows whether a paste is still open; its keys dropped.
-        keys_->push({bytes, static_cast<std::size_t>(length)});
-        while (!keys_->nextKey().empty()) {
+        keys.push({bytes, static_cast<std::size_t>(length)});
+        while (!keys.nextKey().empty()) {
         }
         quietEnd = wallClock().now() + quietSeconds;
     }
 }
 
-bool TerminalKeyboard::readKeys() {
+bool TerminalKeyboard::Terminal::readKeys() {
     // Looked at first: a terminal that has gone reads as one where nothing was typed.
-    pollfd input{fd_, POLLIN, 0};
+    pollfd input{fd, POLLIN, 0};
     const bool ready = ::poll(&input, 1, 0) > 0;
     if (ready && (input.revents & (POLLHUP | POLLERR)) != 0)
         hangUp();
     char bytes[readBytes];
-    const ssize_t length = ready ? read(fd_, bytes, sizeof bytes) : 0;
-    if (length < 0 && terminalGone(fd_, errno))
+    const ssize_t length = ready ? read(fd, bytes, sizeof bytes) : 0;
+    if (length < 0 && terminalGone(fd, errno))
         hangUp();
     const double now = wallClock().now();
     if (length > 0) {
-        keys_->push({bytes, static_cast<std::size_t>(length)});
+        keys.push({bytes, static_cast<std::size_t>(length)});
         // The wait for the rest of a sequence is a pause: it starts again with each read.
-        if (keys_->waiting())
-            escapeDeadline_ = now + keys_->waitMilliseconds() / 1000.0;
+        if (keys.waiting())
+            escapeDeadline = now + keys.waitMilliseconds() / 1000.0;
     }
-    if (keys_->waiting() && now >= escapeDeadline_)
-        keys_->force();
+    if (keys.waiting() && now >= escapeDeadline)
+        keys.force();
     bool pushed = false;
-    for (std::string key = keys_->nextKey(); !key.empty(); key = keys_->nextKey()) {
+    for (std::string key = keys.nextKey(); !key.empty(); key = keys.nextKey()) {
         // Ctrl+C and Ctrl+Z at a terminal mean what they mean to every terminal program:
         // stop now, and suspend the job (the whole process group, as the terminal would).
         if (key == "\x03") {
@@ -120,29 +168,27 @@ bool TerminalKeyboard::readKeys() {
     return pushed;
 }
 
-void TerminalKeyboard::poll() {
-    if (!started_)
+void TerminalKeyboard::Terminal::poll() {
+    if (!started)
         return;
     const double now = wallClock().now();
-    if (now < nextRead_)
+    if (now < nextRead)
         return;
-    nextRead_ = now + readSeconds;
+    nextRead = now + readSeconds;
     readKeys();
 }
 
-bool TerminalKeyboard::awaitKey() {
-    if (!present())
-        return false;
+bool TerminalKeyboard::Terminal::awaitKey() {
     start();
     for (;;) {
         if (readKeys() || endRequested())
             return true;
         int timeout = -1;  // until a byte comes or a signal interrupts
-        if (keys_->waiting()) {
-            const double left = escapeDeadline_ - wallClock().now();
+        if (keys.waiting()) {
+            const double left = escapeDeadline - wallClock().now();
             timeout = left > 0 ? static_cast<int>(std::ceil(left * 1000)) : 0;
         }
-        pollfd input{fd_, POLLIN, 0};
+        pollfd input{fd, POLLIN, 0};
         if (::poll(&input, 1, timeout) < 0)
             return true;  // a signal: the caller sees to it (an end, a resize) and waits again
         if ((input.revents & (POLLHUP | POLLERR)) != 0)

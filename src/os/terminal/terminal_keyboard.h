@@ -3,8 +3,6 @@
 #include <memory>
 #include <string>
 
-#include "os/terminal/terminal_keys.h"
-
 // Whether fd is a terminal this run may read: not a background job's. A run in the
 // background neither reads the terminal nor changes its settings: either would stop it
 // until the shell brings it back.
@@ -18,8 +16,11 @@ class TerminalKeyboard {
     // No keyboard when fd is not a terminal, or not this run's (a background job). term is
     // the TERM value.
     TerminalKeyboard(int fd, const std::string& term);
+    ~TerminalKeyboard();
+    TerminalKeyboard(TerminalKeyboard&&) noexcept;
+    TerminalKeyboard& operator=(TerminalKeyboard&&) noexcept;
 
-    bool present() const { return keys_ != nullptr; }
+    bool present() const { return terminal_ != nullptr; }
     void start();
     void stop();
     // Stops at the run's end: first what the terminal still sends (the rest of a paste,
@@ -35,13 +36,8 @@ class TerminalKeyboard {
     bool awaitKey();
 
   private:
-    // Reads what is there, decodes it and pushes the keys; true when one was pushed.
-    bool readKeys();
-    void drain();
-
-    int fd_;
-    std::unique_ptr<TerminalKeys> keys_;
-    bool started_ = false;
-    double nextRead_ = 0;
-    double escapeDeadline_ = 0;  // when a lone Escape waiting becomes the Escape key
+    // The terminal read and its decoder, each system's own. Windows has none: its keys
+    // come through the program's window.
+    struct Terminal;
+    std::unique_ptr<Terminal> terminal_;
 };
