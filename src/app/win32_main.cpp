@@ -18,10 +18,13 @@
 #include "devices/program_end.h"
 #include "devices/random.h"
 #include "devices/tail.h"
-#include "hosts/win32/headless_host.h"
+#include "hosts/audio.h"
+#include "hosts/host_services.h"
 #include "hosts/win32/settings_dialog.h"
 #include "hosts/win32/window_host.h"
-#include "os/files/snapshot.h"
+#include "os/files/recording.h"
+#include "os/terminal/console.h"
+#include "os/terminal/terminal_keyboard.h"
 #include "os/win32/command_line.h"
 #include "os/win32/registry.h"
 #include "os/win32/replaced_file.h"
@@ -85,6 +88,24 @@ int storeFromDialog(const SaverCommand& command) {
     return 0;
 }
 
+// The text screen as plain lines on standard output, no keyboard but the window's, and
+// the run's outputs; headless, they are the whole host.
+HostServices makeServices(const PortOptions& port) {
+    return HostServices(
+        Console(stdout, false), TerminalKeyboard(-1, ""), Audio(port.mute, false), port.snapshot,
+        RecordingWriter(port.record,
+                        port.recordFramesPerSecond.value_or(defaultRecordingFramesPerSecond)));
+}
+
+Host& makeHost(const PortOptions& port, const Win32WindowSettings& window) {
+    if (port.headless) {
+        static HostServices host = makeServices(port);
+        return host;
+    }
+    static const auto host = makeWin32WindowHost(makeServices(port), window);
+    return *host;
+}
+
 }  // namespace
 
 int main() {
@@ -118,16 +139,13 @@ int main() {
         return printAndExit(std::string("quelix ") + quelixVersion +
                             "\nfeatures: " + quelixFeatures + "\n");
     }
-    if (port.record) {
-        return refuse(2,
-                      "--record is not in the Windows build; record with the Linux build, or "
-                      "take a --snapshot",
-                      false);
-    }
-    if (port.snapshot) {
-        if (const auto refusal = replacementRefusal("the snapshot", *port.snapshot))
-            return refuse(1, *refusal, false);
-    }
+    std::vector<std::pair<std::string, std::string>> outputs;
+    if (port.snapshot)
+        outputs.emplace_back("the snapshot", *port.snapshot);
+    if (port.record)
+        outputs.emplace_back("the recording", *port.record);
+    if (const auto refusal = outputsRefusal(outputs))
+        return refuse(1, *refusal, false);
     if (port.root)
         window.kind = WindowKind::saver;
     if (port.windowId) {
@@ -146,14 +164,7 @@ int main() {
     SetConsoleCtrlHandler(onConsoleControl, TRUE);
     // As fast as the machine draws headless, else as the machine of its day.
     startPacing(port.speed.value_or(port.headless ? 0 : 1));
-    if (port.headless) {
-        static Win32HeadlessHost host(Audio(port.mute, false), port.snapshot);
-        setActiveHost(host);
-    } else {
-        static const auto host =
-            makeWin32WindowHost(Audio(port.mute, false), port.snapshot, window);
-        setActiveHost(*host);
-    }
+    setActiveHost(makeHost(port, window));
     noteHostActive();
     startProgram();
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Cross-builds the Windows program into BUILD_FOLDER and runs it under Wine on Xvfb, beside
-# the Linux build: the same snapshot byte for byte, the window's picture, the screen saver
-# in all its forms, its settings, the tones and the installer.
+# the Linux build: the same snapshot and recording byte for byte, the window's picture, the
+# screen saver in all its forms, its settings, the tones and the installer.
 # Usage: wine_test.sh QUELIX_BINARY CLOSE_WINDOW BUILD_FOLDER
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -77,21 +77,24 @@ winpath() {
     echo "Z:${1//\//\\}"
 }
 
-# The snapshot: the Linux program's file, byte for byte.
+# The snapshot and the recording: the Linux program's files, byte for byte.
 while read -r seed frames switches; do
     # shellcheck disable=SC2086  # the switches are words
     "$linux" --headless --seed "$seed" --frames "$frames" --snapshot "$work/linux.png" \
-        $switches </dev/null >/dev/null
+        --record "$work/linux.gif" $switches </dev/null >/dev/null
     # shellcheck disable=SC2086
     wine "$exe" --headless --seed "$seed" --frames "$frames" \
-        --snapshot="$(winpath "$work/windows.png")" $switches </dev/null >"$work/out" 2>"$work/err" ||
+        --snapshot="$(winpath "$work/windows.png")" --record="$(winpath "$work/windows.gif")" \
+        $switches </dev/null >"$work/out" 2>"$work/err" ||
         fail "seed $seed $switches: status $?: $(cat "$work/err")"
     cmp "$work/linux.png" "$work/windows.png" ||
         fail "seed $seed, $frames frames, $switches: the snapshot differs from Linux's"
+    cmp "$work/linux.gif" "$work/windows.gif" ||
+        fail "seed $seed, $frames frames, $switches: the recording differs from Linux's"
 done <<'CASES'
 7 50 /L9 /M
 1 300 /L32 /M /V
-123456 20 /C12 /D3
+123456 200 --record-fps=10 /C12 /D3
 CASES
 
 # The console text: the information screen is the Linux program's, line for line.
@@ -112,6 +115,11 @@ refused 1 'quelix: cannot write the snapshot .* \(its folder does not exist\); .
     --headless --snapshot "$(winpath "$work/missing/s.png")"
 refused 1 'quelix: cannot write the snapshot .* \(it is a folder\); .*' \
     --headless --snapshot "$(winpath "$work")"
+refused 1 'quelix: cannot write the recording .* \(its folder does not exist\); .*' \
+    --headless --record "$(winpath "$work/missing/r.gif")"
+refused 1 'quelix: cannot write the recording .* \(it is the same file as the snapshot .*\); .*' \
+    --headless --snapshot "$(winpath "$work/both")" --record "$(winpath "$work/BOTH")"
+if [ -e "$work/both" ] || [ -e "$work/BOTH" ]; then fail "a refused run wrote a file"; fi
 
 # Runs the command until it succeeds, for up to half a minute: what a key or a start brings
 # shows once the program has handled it, and a loaded machine delays Wine's starts most.
@@ -183,6 +191,15 @@ for scale in 1 2; do
     expect_linux_frame "the window at scale $scale" 7 "/L9 /M"
     rm "$work/snapshot.png"
 done
+
+# The window's recording: the frames it drew, as the Linux program records them. The file is
+# put in place as the animation ends; a key on the information screen then ends the run.
+start "$exe" --scale 1 --seed 7 --frames 100 --record "$(winpath "$work/window.gif")" /L9 /M
+eventually test -s "$work/window.gif" || fail "the window's run wrote no recording"
+xdotool key --window "$window" x 2>/dev/null
+expect_end "a key after the recorded frames"
+"$linux" --headless --seed 7 --frames 100 --record "$work/linux.gif" /L9 /M </dev/null >/dev/null
+cmp -s "$work/window.gif" "$work/linux.gif" || fail "the window's recording differs from Linux's"
 
 # Keys: a key ends the animation and the information screen shows in the window, Alt+Enter
 # fills the screen and is no key for the program, one more key ends the run.

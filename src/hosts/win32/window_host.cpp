@@ -16,9 +16,8 @@
 #include "devices/pace.h"
 #include "devices/program_end.h"
 #include "hosts/win32/window_keys.h"
-#include "os/files/snapshot.h"
 #include "os/process/sleep.h"
-#include "os/win32/plain_console.h"
+#include "os/win32/console_win32.h"
 #include "os/win32/timer_wait.h"
 #include "parts/picture/screen_image.h"
 #include "parts/picture/window_layout.h"
@@ -43,23 +42,16 @@ struct ScreenBitmap {
     std::array<RGBQUAD, 256> colors;
 };
 
-class Win32WindowHost : public Host {
+class Win32WindowHost : public HostServices {
   public:
-    Win32WindowHost(Audio audio, std::optional<std::string> snapshotPath,
-                    Win32WindowSettings settings)
-        : console_(stdout),
-          audio_(std::move(audio)),
-          snapshot_(std::move(snapshotPath)),
-          settings_(settings) {}
+    Win32WindowHost(HostServices services, Win32WindowSettings settings)
+        : HostServices(std::move(services)), settings_(settings) {}
 
     void sleepUntil(double deadline) override;
     void graphicsEntered() override;
-    void graphicsLeaving() override { snapshot_.graphicsLeaving(); }
     void textChanged(const TextChange& change) override;
     void pollInput() override;
     bool awaitKey() override;
-    void toneScheduled(const Tone& tone) override { audio_.toneScheduled(tone); }
-    void tonesCut(double at) override { audio_.tonesCut(at); }
     void programEnding(int status) override;
 
   private:
@@ -77,9 +69,6 @@ class Win32WindowHost : public Host {
     void present(HDC dc, bool whole);
     void paintRows(HDC dc, const std::uint8_t* picture, int top, int bottom);
 
-    PlainConsole console_;
-    Audio audio_;
-    SnapshotWriter snapshot_;
     Win32WindowSettings settings_;
     HWND window_ = nullptr;
     bool lost_ = false;  // the preview's window went, taking ours with it
@@ -244,17 +233,19 @@ void Win32WindowHost::sleepUntil(double deadline) {
 void Win32WindowHost::graphicsEntered() {
     if (window_ == nullptr)
         open();
+    HostServices::graphicsEntered();
 }
 
 // Once the window is open it shows the text screen itself.
 void Win32WindowHost::textChanged(const TextChange& change) {
     if (window_ == nullptr)
-        console_.show(change);
+        HostServices::textChanged(change);
     ++textVersion_;
 }
 
 // Called at every keyboard poll: mostly a clock read.
 void Win32WindowHost::pollInput() {
+    HostServices::pollInput();
     if (window_ == nullptr)
         return;
     const double time = now();
@@ -264,23 +255,24 @@ void Win32WindowHost::pollInput() {
 
 // A saver reads no keys of the program's: any input ends it.
 bool Win32WindowHost::awaitKey() {
-    if (window_ == nullptr || settings_.kind != WindowKind::program)
+    if (window_ == nullptr)
+        return HostServices::awaitKey();
+    if (settings_.kind != WindowKind::program)
         return false;
     serve(std::numeric_limits<double>::infinity(), true);
     return true;
 }
 
 void Win32WindowHost::programEnding(int status) {
-    audio_.close();
+    HostServices::programEnding(status);
     if (window_ != nullptr && !lost_)
         DestroyWindow(window_);
-    console_.finish();
     // Started without a console, an error report would be seen by no one.
-    if (status != 0 && window_ == nullptr && !console_.written().empty() &&
+    if (status != 0 && window_ == nullptr && !consoleWritten().empty() &&
         GetConsoleWindow() == nullptr &&
         GetFileType(GetStdHandle(STD_OUTPUT_HANDLE)) == FILE_TYPE_UNKNOWN) {
         std::wstring text;
-        for (char c : console_.written())
+        for (char c : consoleWritten())
             text += static_cast<wchar_t>(static_cast<unsigned char>(c));
         MessageBoxW(nullptr, text.c_str(), L"Quelix", MB_OK | MB_ICONERROR);
     }
@@ -508,7 +500,6 @@ void Win32WindowHost::paintRows(HDC dc, const std::uint8_t* picture, int top, in
 
 }  // namespace
 
-std::unique_ptr<Host> makeWin32WindowHost(Audio audio, std::optional<std::string> snapshotPath,
-                                          Win32WindowSettings settings) {
-    return std::make_unique<Win32WindowHost>(std::move(audio), std::move(snapshotPath), settings);
+std::unique_ptr<Host> makeWin32WindowHost(HostServices services, Win32WindowSettings settings) {
+    return std::make_unique<Win32WindowHost>(std::move(services), settings);
 }

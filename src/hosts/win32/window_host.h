@@ -6,7 +6,7 @@
 #include <string>
 
 #include "devices/host.h"
-#include "hosts/audio.h"
+#include "hosts/host_services.h"
 
 // Where a Win32 window shows the screen.
 enum class WindowKind {
@@ -25,5 +25,4 @@ struct Win32WindowSettings {
 // The program in a Win32 window, opened when the graphics screen is entered (the text
 // screen before that goes to standard output). The changed rows are painted from the
 // screen's attributes as an 8-bit picture with the palette as its colour table.
-std::unique_ptr<Host> makeWin32WindowHost(Audio audio, std::optional<std::string> snapshotPath,
-                                          Win32WindowSettings settings);
+std::unique_ptr<Host> makeWin32WindowHost(HostServices services, Win32WindowSettings settings);

@@ -18,6 +18,24 @@ std::string lastError() {
     return systemMessage(GetLastError());
 }
 
+// The path in full, from the current folder; as given when it cannot be made so.
+std::wstring fullPath(const std::wstring& path) {
+    const DWORD length = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    if (length == 0)
+        return path;
+    std::wstring full(length, L'\0');
+    full.resize(GetFullPathNameW(path.c_str(), length, full.data(), nullptr));
+    return full;
+}
+
+// Windows's file names are the same in any case.
+bool samePath(const std::string& a, const std::string& b) {
+    const std::wstring first = fullPath(wideText(a));
+    const std::wstring second = fullPath(wideText(b));
+    return CompareStringOrdinal(first.c_str(), static_cast<int>(first.size()), second.c_str(),
+                                static_cast<int>(second.size()), TRUE) == CSTR_EQUAL;
+}
+
 }  // namespace
 
 std::optional<std::string> replacementRefusal(const std::string& what, const std::string& path) {
@@ -38,6 +56,23 @@ std::optional<std::string> replacementRefusal(const std::string& what, const std
         return refused("its folder does not exist", "create the folder or name another path");
     if ((folder & FILE_ATTRIBUTE_DIRECTORY) == 0)
         return refused("its folder is a file", "check the path");
+    return std::nullopt;
+}
+
+std::optional<std::string> outputsRefusal(
+    const std::vector<std::pair<std::string, std::string>>& outputs) {
+    for (std::size_t i = 0; i < outputs.size(); ++i) {
+        const auto& [what, path] = outputs[i];
+        if (auto refusal = replacementRefusal(what, path))
+            return refusal;
+        for (std::size_t j = 0; j < i; ++j) {
+            if (samePath(path, outputs[j].second)) {
+                return "cannot write " + what + " " + printable(path) +
+                       " (it is the same file as " + outputs[j].first + " " +
+                       printable(outputs[j].second) + "); name two different files";
+            }
+        }
+    }
     return std::nullopt;
 }
 

@@ -3,11 +3,17 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Why a file could not be written at path, checked at start: a folder, a missing folder,
 // a read-only file. One line naming what it is ("the snapshot"), or none.
 std::optional<std::string> replacementRefusal(const std::string& what, const std::string& path);
+
+// The run's outputs, each as what it is and its path, checked at start: one line naming
+// the first that cannot be written (or two that are one file), or none.
+std::optional<std::string> outputsRefusal(
+    const std::vector<std::pair<std::string, std::string>>& outputs);
 
 // Writes the bytes to a temporary file beside the path, then puts it in the path's place
 // at once (ReplaceFileW keeps an existing file's attributes and security, MoveFileExW
