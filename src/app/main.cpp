@@ -10,14 +10,8 @@
 
 #include "app/out_of_memory.h"
 #include "app/port_options.h"
-#include "control/startup.h"
-#include "devices/figure_cycle.h"
-#include "devices/frames.h"
+#include "app/run_setup.h"
 #include "devices/host.h"
-#include "devices/pace.h"
-#include "devices/program_end.h"
-#include "devices/random.h"
-#include "devices/tail.h"
 #include "hosts/headless/headless_host.h"
 #include "hosts/sdl/sdl_plugin.h"
 #include "hosts/terminal/terminal_host.h"
@@ -29,7 +23,6 @@
 #include "os/terminal/console.h"
 #include "os/terminal/terminal_keyboard.h"
 #include "os/terminal/terminal_kind.h"
-#include "version.h"
 
 namespace {
 
@@ -40,16 +33,6 @@ int printAndExit(const std::string& text) {
         error = flushOutput(stdout);
     endOnOutputError(error);
     return 0;
-}
-
-// A snapshot or recording that could not be written is refused before anything is drawn.
-std::optional<std::string> refusedOutput(const PortOptions& port) {
-    std::vector<std::pair<std::string, std::string>> outputs;
-    if (port.snapshot)
-        outputs.emplace_back("the snapshot", *port.snapshot);
-    if (port.record)
-        outputs.emplace_back("the recording", *port.record);
-    return outputsRefusal(outputs);
 }
 
 bool saverRun(const PortOptions& port) {
@@ -79,17 +62,6 @@ TerminalSettings terminalSettings(const PortOptions& port, const char* term) {
     settings.colors = terminalColors(term, std::getenv("COLORTERM"));
     settings.bytesPerSecond = port.terminalKilobytes.value_or(64) * 1000.0;
     return settings;
-}
-
-// The run's seed, length, figure cycle, switches and pace.
-void configureRun(const PortOptions& port) {
-    startRandom(port.seed);
-    setFrameLimit(port.frames);
-    const int cycle = port.cycle.value_or(saverRun(port) ? 60 : 0);  // a saver's keeps changing
-    setFigureCycle(cycle > 0 ? std::optional<double>(cycle) : std::nullopt);
-    setCommandArguments(port.programArguments);
-    // As fast as the machine draws headless, else as the machine of its day.
-    startPacing(port.speed.value_or(port.headless ? 0 : 1));
 }
 
 // The host the options ask for, made of its services; null, said on stderr, when no window
@@ -149,22 +121,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "quelix: %s\n", error->c_str());
         return 2;
     }
-    if (port.help)
-        return printAndExit(portUsage());
-    if (port.version) {
-        return printAndExit(std::string("quelix ") + quelixVersion +
-                            "\nfeatures: " + quelixFeatures + "\n");
-    }
-
-    if (const auto refusal = refusedOutput(port)) {
+    if (const auto text = textInsteadOfRun(port))
+        return printAndExit(*text);
+    if (const auto refusal = outputsRefusal(runOutputs(port))) {
         std::fprintf(stderr, "quelix: %s\n", refusal->c_str());
         return 1;
     }
-    configureRun(port);
+    configureRun(port, saverRun(port));
     Host* host = makeHost(port);
     if (host == nullptr)
         return 1;
-    setActiveHost(*host);
-    noteHostActive();
-    startProgram();
+    runProgram(*host);
 }

@@ -7,17 +7,13 @@
 #include <cstdlib>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "app/out_of_memory.h"
 #include "app/port_options.h"
-#include "control/startup.h"
-#include "devices/figure_cycle.h"
-#include "devices/frames.h"
+#include "app/run_setup.h"
 #include "devices/host.h"
-#include "devices/pace.h"
 #include "devices/program_end.h"
-#include "devices/random.h"
-#include "devices/tail.h"
 #include "hosts/audio.h"
 #include "hosts/host_services.h"
 #include "hosts/win32/settings_dialog.h"
@@ -31,7 +27,6 @@
 #include "os/win32/wide_text.h"
 #include "parts/saver/saver_command.h"
 #include "parts/saver/saver_settings.h"
-#include "version.h"
 
 namespace {
 
@@ -133,18 +128,9 @@ int main() {
     PortOptions port;
     if (const auto error = parsePortOptions(words, port))
         return refuse(2, *error, saverFile);
-    if (port.help)
-        return printAndExit(portUsage());
-    if (port.version) {
-        return printAndExit(std::string("quelix ") + quelixVersion +
-                            "\nfeatures: " + quelixFeatures + "\n");
-    }
-    std::vector<std::pair<std::string, std::string>> outputs;
-    if (port.snapshot)
-        outputs.emplace_back("the snapshot", *port.snapshot);
-    if (port.record)
-        outputs.emplace_back("the recording", *port.record);
-    if (const auto refusal = outputsRefusal(outputs))
+    if (const auto text = textInsteadOfRun(port))
+        return printAndExit(*text);
+    if (const auto refusal = outputsRefusal(runOutputs(port)))
         return refuse(1, *refusal, false);
     if (port.root)
         window.kind = WindowKind::saver;
@@ -154,17 +140,7 @@ int main() {
     }
     window.scale = port.scale;
     window.fullscreen = port.fullscreen;
-    const bool saver = window.kind != WindowKind::program;
-
-    startRandom(port.seed);
-    setFrameLimit(port.frames);
-    const int cycle = port.cycle.value_or(saver ? 60 : 0);  // a saver's screen keeps changing
-    setFigureCycle(cycle > 0 ? std::optional<double>(cycle) : std::nullopt);
-    setCommandArguments(port.programArguments);
+    configureRun(port, window.kind != WindowKind::program);
     SetConsoleCtrlHandler(onConsoleControl, TRUE);
-    // As fast as the machine draws headless, else as the machine of its day.
-    startPacing(port.speed.value_or(port.headless ? 0 : 1));
-    setActiveHost(makeHost(port, window));
-    noteHostActive();
-    startProgram();
+    runProgram(makeHost(port, window));
 }
