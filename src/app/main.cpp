@@ -3,24 +3,23 @@
 #include <cstdio>
 #include <cstdlib>
 #include <new>
-#include <optional>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "app/out_of_memory.h"
 #include "app/port_options.h"
 #include "app/run_setup.h"
 #include "devices/host.h"
+#include "hosts/audio.h"
 #include "hosts/headless/headless_host.h"
+#include "hosts/host_services.h"
 #include "hosts/sdl/sdl_plugin.h"
 #include "hosts/terminal/terminal_host.h"
 #include "os/files/output_destination.h"
 #include "os/files/recording.h"
-#include "os/files/snapshot.h"
 #include "os/process/signals.h"
 #include "os/process/standard_streams.h"
 #include "os/terminal/console.h"
+#include "os/terminal/status_line.h"
 #include "os/terminal/terminal_keyboard.h"
 #include "os/terminal/terminal_kind.h"
 
@@ -64,51 +63,67 @@ TerminalSettings terminalSettings(const PortOptions& port, const char* term) {
     return settings;
 }
 
-// The host the options ask for, made of its services; null, said on stderr, when no window
-// can be opened or the terminal asked for is not one.
-Host* makeHost(const PortOptions& port) {
-    const char* term = std::getenv("TERM");
-    Console console(stdout, isatty(STDOUT_FILENO) != 0 && terminalShowsText(term));
-    // A screen saver's keys are the saver's.
-    TerminalKeyboard keyboard(saverRun(port) ? -1 : STDIN_FILENO, term != nullptr ? term : "");
-    installSignalHandlers();
-    RecordingWriter recording(port.record,
-                              port.recordFramesPerSecond.value_or(defaultRecordingFramesPerSecond));
-    if (terminalRun(port) && isatty(STDOUT_FILENO) == 0) {
+// The services every native host is made of; the terminal's keys are read from here on
+// (a screen saver's keys are the saver's).
+HostServices makeServices(const PortOptions& port, const char* term) {
+    const bool outputTerminal = isatty(STDOUT_FILENO) != 0;
+    return HostServices(
+        Console(stdout, outputTerminal && terminalShowsText(term)),
+        TerminalKeyboard(saverRun(port) ? -1 : STDIN_FILENO, term != nullptr ? term : ""),
+        Audio(port.mute, outputTerminal), port.snapshot,
+        RecordingWriter(port.record,
+                        port.recordFramesPerSecond.value_or(defaultRecordingFramesPerSecond)));
+}
+
+Host* headlessHost(const PortOptions& port, const char* term) {
+    static HeadlessHost host(
+        makeServices(port, term),
+        StatusLine(stderr, isatty(STDERR_FILENO) != 0, port.frames.value_or(0)));
+    return &host;
+}
+
+// Null, said on stderr, when the terminal asked for is not one.
+Host* terminalHost(const PortOptions& port, const char* term) {
+    if (isatty(STDOUT_FILENO) == 0) {
         std::fputs("quelix: --terminal draws in a terminal, and standard output is not one\n",
                    stderr);
         return nullptr;
     }
-    const SdlPlugin* sdl = nullptr;
-    if (!port.headless && !terminalRun(port)) {
-        std::string reason;
-        sdl = loadSdlPlugin(reason);
-        if (sdl == nullptr) {
-            std::fprintf(stderr,
-                         "quelix: cannot open a window (%s); use --headless to run without one\n",
-                         reason.c_str());
-            return nullptr;
-        }
+    static TerminalHost host(makeServices(port, term), terminalSettings(port, term));
+    return &host;
+}
+
+// The program's window or the screen saver's; null, said on stderr, when no window can be
+// opened.
+Host* windowHost(const PortOptions& port, const char* term) {
+    std::string reason;
+    const SdlPlugin* sdl = loadSdlPlugin(reason);
+    if (sdl == nullptr) {
+        std::fprintf(stderr,
+                     "quelix: cannot open a window (%s); use --headless to run without one\n",
+                     reason.c_str());
+        return nullptr;
     }
-    if (saverRun(port))
+    if (saverRun(port)) {
         setTerminateStatus(0);  // how a screen saver ends its hack
-    HostServices services(std::move(console), std::move(keyboard),
-                          Audio(port.mute, isatty(STDOUT_FILENO) != 0), port.snapshot,
-                          std::move(recording));
-    if (port.headless) {
-        static HeadlessHost host(std::move(services), StatusLine(stderr, isatty(STDERR_FILENO) != 0,
-                                                                 port.frames.value_or(0)));
-        return &host;
-    }
-    if (terminalRun(port)) {
-        static TerminalHost host(std::move(services), terminalSettings(port, term));
-        return &host;
+        static const auto host =
+            sdl->makeSaverHost(makeServices(port, term), {port.windowId, port.framesPerSecond});
+        return host.get();
     }
     static const auto host =
-        saverRun(port)
-            ? sdl->makeSaverHost(std::move(services), {port.windowId, port.framesPerSecond})
-            : sdl->makeWindowHost(std::move(services), {port.scale, port.fullscreen});
+        sdl->makeWindowHost(makeServices(port, term), {port.scale, port.fullscreen});
     return host.get();
+}
+
+// The host the options ask for; null, said on stderr, when it cannot be made.
+Host* makeHost(const PortOptions& port) {
+    installSignalHandlers();
+    const char* term = std::getenv("TERM");
+    if (port.headless)
+        return headlessHost(port, term);
+    if (terminalRun(port))
+        return terminalHost(port, term);
+    return windowHost(port, term);
 }
 
 }  // namespace
