@@ -12,12 +12,14 @@
 
 // What every native host is made of besides its picture: the console for the text screen,
 // the terminal's keys, the audio, the snapshot and the recording, and the order in which
-// they follow the run. On its own it is the host of a run without a window, sleeping on
-// the wall clock; a host with a picture overrides what differs and calls these in turn.
+// they follow the run, on Linux and Windows alike (each system implements the services
+// its own way; Windows's console is plain lines and its keys come through the window). On
+// its own it is the host of a run without a window, sleeping on the wall clock; a host
+// with a picture overrides what differs and calls these in turn.
 class HostServices : public Host {
   public:
     // The terminal's keys are the keyboard from here on (a keyboard that is not present,
-    // as a screen saver's, reads nothing).
+    // as a screen saver's or Windows's, reads nothing).
     HostServices(Console console, TerminalKeyboard keyboard, Audio audio,
                  std::optional<std::string> snapshotPath, RecordingWriter recording);
 
