@@ -144,58 +144,69 @@ void ScreenPainter::paintAll(const std::uint8_t* picture) {
 }
 
 // With one palette, pixels changed where their attributes did. Each row of blocks is first
-// compared whole, a block at a time in a loop the compiler makes vector
-// code of; in the blocks that changed, at a whole factor, only the eight pixels that
+// compared whole; in the blocks that changed, at a whole factor, only the eight pixels that
 // differ are painted, and each run of changed blocks gives one rectangle around the pixels
 // that changed in it.
 void ScreenPainter::paintDifferences(const std::uint8_t* picture, ChangedRows rows) {
     const int firstBlockRow = std::max(rows.top, 0) / blockHeight;
     const int lastBlockRow = std::min(rows.bottom, screenHeight - 1) / blockHeight;
     for (int blockRow = firstBlockRow; blockRow <= lastBlockRow; ++blockRow) {
-        const std::size_t start = static_cast<std::size_t>(blockRow) * blockHeight * screenWidth;
-        std::array<std::uint64_t, blockColumns> differences{};
-        for (int y = 0; y < blockHeight; ++y) {
-            const std::uint8_t* now = picture + start + static_cast<std::size_t>(y) * screenWidth;
-            const std::uint8_t* was = shown_.data() + (now - picture);
-            for (int block = 0; block < blockColumns; ++block) {
-                for (int x = block * blockWidth; x < (block + 1) * blockWidth; x += 8)
-                    differences[block] |= eightPixels(now + x) ^ eightPixels(was + x);
-            }
-        }
-        std::uint64_t changed = 0;
-        for (int block = 0; block < blockColumns; ++block)
-            changed |= static_cast<std::uint64_t>(differences[block] != 0) << block;
+        const std::uint64_t changed = changedBlocks(picture, blockRow);
         if (changed == 0)
             continue;
         if (factor_ == 0) {
             paintBlockRuns(picture, blockRow, changed);
             continue;
         }
-        std::array<BlockRowSpans, blockColumns> spans;  // set only for the changed blocks
-        for (std::uint64_t blocks = changed; blocks != 0; blocks &= blocks - 1) {
-            const int block = std::countr_zero(blocks);
-            BlockRowSpans& blockSpans = spans[static_cast<std::size_t>(block)];
-            blockSpans.fill(RowSpan::none());
-            for (int y = 0; y < blockHeight; ++y) {
-                const std::size_t at = start + static_cast<std::size_t>(y) * screenWidth +
-                                       static_cast<std::size_t>(block) * blockWidth;
-                for (int half = 0; half < blockWidth; half += 8) {
-                    const std::uint64_t difference =
-                        eightPixels(picture + at + half) ^ eightPixels(shown_.data() + at + half);
-                    if (difference == 0)
-                        continue;
-                    if (painting_)
-                        paintEight(picture, block * blockWidth + half, blockRow * blockHeight + y);
-                    std::memcpy(shown_.data() + at + half, picture + at + half, 8);
-                    RowSpan& span = blockSpans[static_cast<std::size_t>(y)];
-                    span.first =
-                        std::min(span.first, block * blockWidth + half + changedFirst(difference));
-                    span.last =
-                        std::max(span.last, block * blockWidth + half + changedLast(difference));
-                }
+        BlockSpans spans;  // set only for the changed blocks
+        paintChangedEights(picture, blockRow, changed, spans);
+        addRects(changed, blockRow, spans);
+    }
+}
+
+// A block at a time, in a loop the compiler makes vector code of.
+std::uint64_t ScreenPainter::changedBlocks(const std::uint8_t* picture, int blockRow) const {
+    const std::size_t start = static_cast<std::size_t>(blockRow) * blockHeight * screenWidth;
+    std::array<std::uint64_t, blockColumns> differences{};
+    for (int y = 0; y < blockHeight; ++y) {
+        const std::uint8_t* now = picture + start + static_cast<std::size_t>(y) * screenWidth;
+        const std::uint8_t* was = shown_.data() + (now - picture);
+        for (int block = 0; block < blockColumns; ++block) {
+            for (int x = block * blockWidth; x < (block + 1) * blockWidth; x += 8)
+                differences[block] |= eightPixels(now + x) ^ eightPixels(was + x);
+        }
+    }
+    std::uint64_t changed = 0;
+    for (int block = 0; block < blockColumns; ++block)
+        changed |= static_cast<std::uint64_t>(differences[block] != 0) << block;
+    return changed;
+}
+
+void ScreenPainter::paintChangedEights(const std::uint8_t* picture, int blockRow,
+                                       std::uint64_t changed, BlockSpans& spans) {
+    const std::size_t start = static_cast<std::size_t>(blockRow) * blockHeight * screenWidth;
+    for (std::uint64_t blocks = changed; blocks != 0; blocks &= blocks - 1) {
+        const int block = std::countr_zero(blocks);
+        RunSpans& blockSpans = spans[static_cast<std::size_t>(block)];
+        blockSpans.fill(RowSpan::none());
+        for (int y = 0; y < blockHeight; ++y) {
+            const std::size_t at = start + static_cast<std::size_t>(y) * screenWidth +
+                                   static_cast<std::size_t>(block) * blockWidth;
+            for (int half = 0; half < blockWidth; half += 8) {
+                const std::uint64_t difference =
+                    eightPixels(picture + at + half) ^ eightPixels(shown_.data() + at + half);
+                if (difference == 0)
+                    continue;
+                if (painting_)
+                    paintEight(picture, block * blockWidth + half, blockRow * blockHeight + y);
+                std::memcpy(shown_.data() + at + half, picture + at + half, 8);
+                RowSpan& span = blockSpans[static_cast<std::size_t>(y)];
+                span.first =
+                    std::min(span.first, block * blockWidth + half + changedFirst(difference));
+                span.last =
+                    std::max(span.last, block * blockWidth + half + changedLast(difference));
             }
         }
-        addRects(changed, blockRow, spans);
     }
 }
 
@@ -210,12 +221,11 @@ void ScreenPainter::paintEight(const std::uint8_t* picture, int x, int y) {
 
 // The rectangles of one row of blocks: the changed pixels of each run of changed blocks,
 // joined across gaps of up to joinedGap blocks.
-void ScreenPainter::addRects(std::uint64_t changed, int blockRow,
-                             const std::array<BlockRowSpans, blockColumns>& spans) {
+void ScreenPainter::addRects(std::uint64_t changed, int blockRow, const BlockSpans& spans) {
     while (changed != 0) {
         int block = std::countr_zero(changed);
         changed &= changed - 1;
-        BlockRowSpans run = spans[static_cast<std::size_t>(block)];
+        RunSpans run = spans[static_cast<std::size_t>(block)];
         while (changed != 0 && std::countr_zero(changed) - block - 1 <= joinedGap) {
             block = std::countr_zero(changed);
             changed &= changed - 1;
@@ -229,20 +239,24 @@ void ScreenPainter::addRects(std::uint64_t changed, int blockRow,
         }
         if (painting_) {
             addRect(run, blockRow * blockHeight, 0, blockHeight - 1);
-        } else {
-            addBands(run, blockRow * blockHeight);
+            continue;
+        }
+        const BandPlan plan = planBands(run, static_cast<long>(factor_) * factor_, rectCost_);
+        for (int i = 0; i < plan.count; ++i) {
+            const Band& band = plan.bands[static_cast<std::size_t>(i)];
+            addRect(run, blockRow * blockHeight, band.first, band.last);
         }
     }
 }
 
 // The changed pixels of rows first to last of a run, as one rectangle of the target.
-void ScreenPainter::addRect(const BlockRowSpans& run, int top, int first, int last) {
+void ScreenPainter::addRect(const RunSpans& run, int top, int first, int last) {
     RowSpan across = RowSpan::none();
     int from = blockHeight;
     int to = -1;
     for (int y = first; y <= last; ++y) {
         const RowSpan& span = run[static_cast<std::size_t>(y)];
-        if (span.last < span.first)
+        if (span.empty())
             continue;
         across.first = std::min(across.first, span.first);
         across.last = std::max(across.last, span.last);
@@ -252,72 +266,6 @@ void ScreenPainter::addRect(const BlockRowSpans& run, int top, int first, int la
     const int f = factor_;
     rects_[rectCount_++] = {area_.x + across.first * f, area_.y + (top + from) * f,
                             (across.last - across.first + 1) * f, (to - from + 1) * f};
-}
-
-// The run's changed rows in the bands that cost the least, a band costing its pixels and
-// rectCost_ more: a line that crosses the run at a slant gives a band for each few rows,
-// not the box around it all.
-void ScreenPainter::addBands(const BlockRowSpans& run, int top) {
-    const auto changedRow = [&run](int y) {
-        const RowSpan& span = run[static_cast<std::size_t>(y)];
-        return span.first <= span.last;
-    };
-    // A split saves at most the pixels of the box around them all that did not change.
-    const long square = static_cast<long>(factor_) * factor_;
-    RowSpan box = RowSpan::none();
-    int from = blockHeight;
-    int to = -1;
-    long changedPixels = 0;
-    for (int y = 0; y < blockHeight; ++y) {
-        if (!changedRow(y))
-            continue;
-        const RowSpan& span = run[static_cast<std::size_t>(y)];
-        box.first = std::min(box.first, span.first);
-        box.last = std::max(box.last, span.last);
-        from = std::min(from, y);
-        to = y;
-        changedPixels += span.last - span.first + 1;
-    }
-    const long boxPixels = static_cast<long>(to - from + 1) * (box.last - box.first + 1);
-    if ((boxPixels - changedPixels) * square <= rectCost_) {
-        addRect(run, top, from, to);
-        return;
-    }
-    // best[k]: the least cost of the changed rows above row k, with the row its last band
-    // starts on (or -1 when row k - 1 needs none).
-    std::array<long, blockHeight + 1> best{};
-    std::array<int, blockHeight + 1> bandStart{};
-    for (int k = 1; k <= blockHeight; ++k) {
-        if (!changedRow(k - 1)) {
-            best[static_cast<std::size_t>(k)] = best[static_cast<std::size_t>(k) - 1];
-            bandStart[static_cast<std::size_t>(k)] = -1;
-            continue;
-        }
-        RowSpan across = RowSpan::none();
-        best[static_cast<std::size_t>(k)] = -1;
-        for (int i = k - 1; i >= 0; --i) {
-            if (!changedRow(i))
-                continue;
-            const RowSpan& span = run[static_cast<std::size_t>(i)];
-            across.first = std::min(across.first, span.first);
-            across.last = std::max(across.last, span.last);
-            const long cost = best[static_cast<std::size_t>(i)] + rectCost_ +
-                              square * (k - i) * (across.last - across.first + 1);
-            if (best[static_cast<std::size_t>(k)] < 0 || cost < best[static_cast<std::size_t>(k)]) {
-                best[static_cast<std::size_t>(k)] = cost;
-                bandStart[static_cast<std::size_t>(k)] = i;
-            }
-        }
-    }
-    for (int k = blockHeight; k > 0;) {
-        const int start = bandStart[static_cast<std::size_t>(k)];
-        if (start < 0) {
-            --k;
-            continue;
-        }
-        addRect(run, top, start, k - 1);
-        k = start;
-    }
 }
 
 // A new palette: a block changed where any pixel's colour did, whatever its attribute.

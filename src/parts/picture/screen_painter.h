@@ -6,6 +6,7 @@
 
 #include "devices/display.h"
 #include "devices/rectangle.h"
+#include "parts/picture/band_plan.h"
 #include "parts/picture/picture_scale.h"
 #include "parts/picture/screen_image.h"
 #include "parts/picture/window_layout.h"
@@ -27,7 +28,7 @@ struct PixelTarget {
 class ScreenPainter {
   public:
     static constexpr int blockWidth = 16;
-    static constexpr int blockHeight = 8;
+    static constexpr int blockHeight = runRows;
     static constexpr int blockColumns = screenWidth / blockWidth;
     static constexpr int blockRows = screenHeight / blockHeight;
     static constexpr int joinedGap = 1;
@@ -65,19 +66,18 @@ class ScreenPainter {
     void setColors(const PaletteTable& palette);
     void paintAll(const std::uint8_t* picture);
     void paintDifferences(const std::uint8_t* picture, ChangedRows rows);
+    // The blocks of a row of blocks whose attributes differ from those shown, a bit each.
+    std::uint64_t changedBlocks(const std::uint8_t* picture, int blockRow) const;
+    // The changed pixels of each screen row of each block, for the changed blocks.
+    using BlockSpans = std::array<RunSpans, blockColumns>;
+    // At the whole factor: paints the eight pixels that differ, in the changed blocks of a
+    // row of blocks, takes them as shown, and notes the pixels that changed.
+    void paintChangedEights(const std::uint8_t* picture, int blockRow, std::uint64_t changed,
+                            BlockSpans& spans);
     void paintRecoloured(const std::uint8_t* picture, const PaletteTable& palette);
     void paintEight(const std::uint8_t* picture, int x, int y);
-    // The changed pixels of each screen row of a row of blocks: first and last column.
-    struct RowSpan {
-        int first;
-        int last;
-        static constexpr RowSpan none() { return {screenWidth, -1}; }
-    };
-    using BlockRowSpans = std::array<RowSpan, blockHeight>;
-    void addRects(std::uint64_t changed, int blockRow,
-                  const std::array<BlockRowSpans, blockColumns>& spans);
-    void addRect(const BlockRowSpans& run, int top, int first, int last);
-    void addBands(const BlockRowSpans& run, int top);
+    void addRects(std::uint64_t changed, int blockRow, const BlockSpans& spans);
+    void addRect(const RunSpans& run, int top, int first, int last);
     void paintBlockRuns(const std::uint8_t* picture, int blockRow, std::uint64_t changed);
     // The target's rectangle that screen pixels fall in.
     Rectangle covering(const Rectangle& screen) const;
