@@ -5,15 +5,12 @@
 
 #include <algorithm>
 #include <bit>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 
 #include "devices/clock.h"
 #include "devices/display.h"
 #include "devices/frames.h"
-#include "devices/pace.h"
 #include "devices/program_end.h"
 #include "hosts/host_services.h"
 #include "hosts/sdl/x11_picture.h"
@@ -25,26 +22,18 @@
 #include "parts/picture/window_layout.h"
 #include "parts/text/printable.h"
 #include "parts/text/window_id.h"
+#include "parts/window/window_loop.h"
 
 namespace {
 
-// A saver's window gives no refresh rate; this is the common one.
-constexpr double refreshSeconds = 1.0 / 60;
+// A saver's window gives no refresh rate: the common one is taken. Its events and changes
+// are looked at together once a refresh, as the run wakes about once a refresh to draw its
+// frames: a look due soon after is taken at that wake-up, not at one of its own. A signal
+// ends the sleep between, so an end asked for is seen at once.
+constexpr WindowPace saverPace{commonRefreshSeconds, commonRefreshSeconds, false,
+                               commonRefreshSeconds / 4, true};
 // What one more request costs the X server, in pixels it could have copied instead.
 constexpr int requestPixels = 400;
-
-double now() {
-    return wallClock().now();
-}
-
-// Ends early when a signal comes, so that an end asked for is seen at once.
-void sleepFor(double seconds) {
-    if (seconds <= 0)
-        return;
-    const auto whole = static_cast<std::time_t>(seconds);
-    const timespec span{whole, static_cast<long>((seconds - static_cast<double>(whole)) * 1e9)};
-    nanosleep(&span, nullptr);
-}
 
 std::string hexId(Window window) {
     char text[24];
@@ -53,7 +42,7 @@ std::string hexId(Window window) {
 }
 
 // With no keyboard and no recording: a saver's run has neither.
-class SaverHost : public HostServices {
+class SaverHost : public HostServices, LoopWindow {
   public:
     SaverHost(HostServices services, SaverHostSettings settings)
         : HostServices(std::move(services)), settings_(settings) {}
@@ -68,11 +57,11 @@ class SaverHost : public HostServices {
     void open();
     Window chosenWindow();
     XWindowAttributes drawableAttributes();
-    // Follows the window's changes and presents what changed, once a refresh, until the
-    // deadline or an end asked for.
-    void serve(double deadline);
-    void handleEvents();
-    void present();
+    // The window loop's calls: the events are those that follow the window's changes.
+    void pump() override;
+    bool changed() const override;
+    void present() override;
+    bool wait(double seconds) override;
     void fillBorders(const Rectangle& area);
     void showFramesPerSecond(bool painted);
     std::optional<std::string> lossReport() const;
@@ -86,7 +75,7 @@ class SaverHost : public HostServices {
     PixelFormat format_;
     std::unique_ptr<X11Picture> picture_;
     ScreenPainter painter_;
-    double nextLook_ = 0;              // events and changes are looked at once a refresh
+    WindowLoop loop_{*this, saverPace};
     std::uint64_t windowVersion_ = 0;  // grows with every size change or exposure
     std::uint64_t paintedWindowVersion_ = 0;
     std::uint64_t shownVersion_ = 0;
@@ -130,9 +119,7 @@ void SaverHost::open() {
     XSelectInput(display_, window_, StructureNotifyMask | ExposureMask);
     gc_ = XCreateGC(display_, window_, 0, nullptr);
     XSetForeground(display_, gc_, format_.pixel(0));  // opaque black
-    // Frames drawn more often than they are shown are not seen: the run wakes once a
-    // refresh, as in a window.
-    setShortestPaceSleep(refreshSeconds);
+    loop_.showsAtRefresh(commonRefreshSeconds);
     ++windowVersion_;
 }
 
@@ -179,7 +166,7 @@ Window SaverHost::chosenWindow() {
 // The window keeps the last whole frame, the one the snapshot shows.
 void SaverHost::graphicsLeaving() {
     if (display_ != nullptr) {
-        handleEvents();
+        pump();
         present();
     }
     HostServices::graphicsLeaving();
@@ -189,38 +176,17 @@ void SaverHost::sleepUntil(double deadline) {
     if (display_ == nullptr) {
         HostServices::sleepUntil(deadline);
     } else {
-        serve(deadline);
+        loop_.serveUntil(deadline);
     }
 }
 
-// Called at every keyboard poll: mostly a clock read. Nothing is read from the window.
+// Nothing is read from the window: the loop only looks at it now and then.
 void SaverHost::pollInput() {
-    if (display_ == nullptr)
-        return;
-    const double time = now();
-    if (time >= nextLook_)
-        serve(time);
+    if (display_ != nullptr)
+        loop_.poll();
 }
 
-// The run wakes about once a refresh to draw its frames: a look due soon after is taken at
-// that wake-up, not at one of its own.
-void SaverHost::serve(double deadline) {
-    constexpr double early = refreshSeconds / 4;
-    for (;;) {
-        const double time = now();
-        if (time >= nextLook_ - early) {
-            nextLook_ = time + refreshSeconds;
-            handleEvents();
-            if (displayVersion() + windowVersion_ != shownVersion_)
-                present();
-        }
-        if (time >= deadline || endRequested())
-            return;
-        sleepFor((deadline < nextLook_ + early ? deadline : nextLook_) - now());
-    }
-}
-
-void SaverHost::handleEvents() {
+void SaverHost::pump() {
     if (x11ConnectionLost())
         return;
     while (XPending(display_) > 0) {
@@ -234,6 +200,15 @@ void SaverHost::handleEvents() {
         if (event.type == ConfigureNotify || event.type == Expose)
             ++windowVersion_;
     }
+}
+
+bool SaverHost::changed() const {
+    return displayVersion() + windowVersion_ != shownVersion_;
+}
+
+bool SaverHost::wait(double seconds) {
+    sleepFor(seconds);
+    return false;
 }
 
 // A new, resized or exposed window is painted whole, black around the picture; after
@@ -259,7 +234,7 @@ void SaverHost::present() {
 
 // The frames run a second, worked out once a second, over whatever the picture painted.
 void SaverHost::showFramesPerSecond(bool painted) {
-    const double time = now();
+    const double time = wallClock().now();
     bool changedText = false;
     if (time - rateSince_ >= 1) {
         const std::uint64_t frames = framesRun();

@@ -5,46 +5,31 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <limits>
 #include <span>
 #include <string>
-#include <thread>
 
-#include "devices/clock.h"
 #include "devices/display.h"
-#include "devices/keyboard.h"
-#include "devices/pace.h"
 #include "devices/program_end.h"
 #include "hosts/host_services.h"
 #include "hosts/sdl/window_keys.h"
 #include "hosts/sdl/x11_watch.h"
 #include "os/process/sleep.h"
 #include "parts/picture/screen_painter.h"
-#include "parts/picture/screen_presenter.h"
+#include "parts/picture/shown_screen.h"
 #include "parts/picture/window_layout.h"
 #include "parts/text/printable.h"
+#include "parts/window/window_loop.h"
 
 namespace {
 
-// Events are looked at no more often than this while the program polls the keyboard.
-constexpr double pumpSeconds = 0.005;
 // Waits at least this long end early when an event comes; one wakes this often anyway.
 constexpr double shortestEventWaitSeconds = 0.02;
 constexpr double longestWaitSeconds = 0.1;
 // Under Wayland: the most that a title bar and borders, and a desktop's panel, take.
 constexpr int waylandDecorationRoom = 48;
 constexpr int waylandPanelRoom = 48;
-
-double now() {
-    return wallClock().now();
-}
-
-void sleepFor(double seconds) {
-    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-}
 
 // Without a choice in SDL_VIDEODRIVER, SDL would fall back on drivers that show nothing;
 // only those that show a window are offered. Wayland needs XDG_RUNTIME_DIR, and its
@@ -81,7 +66,7 @@ bool showsNothing(const char* driver) {
                "); use --terminal to draw in this terminal, or --headless to run without one");
 }
 
-class WindowHost : public HostServices {
+class WindowHost : public HostServices, LoopWindow {
   public:
     WindowHost(HostServices services, WindowSettings settings)
         : HostServices(std::move(services)), settings_(settings) {}
@@ -95,41 +80,30 @@ class WindowHost : public HostServices {
     void programEnding(int status) override;
 
   private:
-    // Handles the window's events and presents what changed, at most once a refresh,
-    // until the deadline on the wall clock, or until a key arrives (or an end is asked
-    // for) when untilKey is set.
-    void serve(double deadline, bool untilKey);
     void open();
-    int windowFactor(const SDL_Rect& desktop) const;
     void watchForLoss();
-    void wait(double seconds);
+    // The window loop's calls.
+    void pump() override;
+    bool changed() const override;
+    void present() override;
+    bool wait(double seconds) override;
     void handle(const SDL_Event& event);
-    void pushWindowKey(const std::string& key);
     void toggleFullscreen();
-    std::uint64_t screenVersion() const;
-    void takeSurface();
-    void present();
+    void takeSurface(bool windowChanged);
 
     WindowSettings settings_;
+    WindowLoop loop_{*this, WindowPace{}};
     SDL_Window* window_ = nullptr;
     SDL_Surface* surface_ = nullptr;
     // For a window whose pixels are not of 32 bits with 8-bit components: painted here,
     // then converted.
     SDL_Surface* canvas_ = nullptr;
-    ScreenPresenter presenter_;
+    ShownScreen shown_;
+    ScreenPainter painter_;
     std::array<SDL_Rect, ScreenPainter::mostRects> updateRects_{};
-    std::uint64_t paintedWindowVersion_ = 0;
-    double refreshSeconds_ = 1.0 / 60;
-    double nextPresent_ = 0;
-    double nextPump_ = 0;
-    // Each only grows, so their sum changes whenever one of them does.
-    std::uint64_t textVersion_ = 0;
-    std::uint64_t windowVersion_ = 0;
-    std::uint64_t shownVersion_ = 0;
     int windowedWidth_ = screenWidth;  // the size to go back to from fullscreen
     int windowedHeight_ = screenHeight;
     bool windowKeyboard_ = true;
-    bool keyPushed_ = false;
     bool swallowText_ = false;
 };
 
@@ -159,7 +133,10 @@ void WindowHost::open() {
         desktop.w -= waylandDecorationRoom;
         desktop.h -= waylandDecorationRoom + waylandPanelRoom;
     }
-    const int factor = windowFactor(desktop);
+    const WindowFactor chosen = windowFactor(settings_.scale, desktop.w, desktop.h);
+    if (!chosen.notice.empty())
+        std::fprintf(stderr, "quelix: %s\n", chosen.notice.c_str());
+    const int factor = chosen.factor;
     // Hidden until its pixels are made, so that it shows the picture once it is seen.
     const Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
                          (settings_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
@@ -170,29 +147,18 @@ void WindowHost::open() {
     if (window_ == nullptr)
         failToOpen();
     SDL_SetWindowMinimumSize(window_, screenWidth, screenHeight);
-    takeSurface();
+    takeSurface(false);
     if (surface_ == nullptr)
         failToOpen();
     watchForLoss();
     SDL_ShowWindow(window_);
     SDL_ShowCursor(settings_.fullscreen ? SDL_DISABLE : SDL_ENABLE);
     SDL_DisplayMode mode{};
-    if (SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0)
-        refreshSeconds_ = 1.0 / mode.refresh_rate;
-    setShortestPaceSleep(refreshSeconds_);
+    const bool knownRefresh =
+        SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0;
+    loop_.showsAtRefresh(knownRefresh ? 1.0 / mode.refresh_rate : commonRefreshSeconds);
     SDL_StartTextInput();
-    ++windowVersion_;
-}
-
-// A scale larger than the desktop would make a window no one can see whole, and one that
-// takes gigabytes: the largest factor that fits is used instead.
-int WindowHost::windowFactor(const SDL_Rect& desktop) const {
-    const int fits = wholeFactor(desktop.w, desktop.h);
-    if (!settings_.scale || *settings_.scale <= fits)
-        return settings_.scale.value_or(fits);
-    std::fprintf(stderr, "quelix: --scale %d does not fit the desktop (%d x %d); using %d\n",
-                 *settings_.scale, desktop.w, desktop.h, fits);
-    return fits;
+    shown_.windowChanged();
 }
 
 void WindowHost::watchForLoss() {
@@ -210,7 +176,7 @@ void WindowHost::sleepUntil(double deadline) {
     if (window_ == nullptr) {
         sleepOnWallClock(deadline);
     } else {
-        serve(deadline, false);
+        loop_.serveUntil(deadline);
     }
 }
 
@@ -224,17 +190,13 @@ void WindowHost::graphicsEntered() {
 void WindowHost::textChanged(const TextChange& change) {
     if (window_ == nullptr)
         HostServices::textChanged(change);
-    ++textVersion_;
+    shown_.textChanged();
 }
 
-// Called at every keyboard poll, up to some 100,000 times a second: mostly a clock read.
 void WindowHost::pollInput() {
     HostServices::pollInput();  // the terminal's keys only until the window opens
-    if (window_ == nullptr)
-        return;
-    const double time = now();
-    if (time >= nextPump_)
-        serve(time, false);
+    if (window_ != nullptr)
+        loop_.poll();
 }
 
 bool WindowHost::awaitKey() {
@@ -242,7 +204,7 @@ bool WindowHost::awaitKey() {
         return HostServices::awaitKey();
     if (!windowKeyboard_)
         return false;
-    serve(std::numeric_limits<double>::infinity(), true);
+    loop_.serveUntilKey();
     return true;
 }
 
@@ -258,41 +220,29 @@ void WindowHost::programEnding(int status) {
         std::fprintf(stderr, "quelix: %s\n", loss->c_str());
 }
 
-void WindowHost::serve(double deadline, bool untilKey) {
-    keyPushed_ = false;
-    for (;;) {
-        double time = now();
-        if (time >= nextPump_) {
-            nextPump_ = time + pumpSeconds;
-            SDL_Event event;
-            while (SDL_PollEvent(&event) != 0)
-                handle(event);
-        }
-        if (untilKey && (keyPushed_ || endRequested()))
-            return;
-        if (screenVersion() != shownVersion_ && time >= nextPresent_) {
-            present();
-            nextPresent_ = time + refreshSeconds_;
-            time = now();
-        }
-        if (time >= deadline)
-            return;
-        const double wake =
-            screenVersion() != shownVersion_ ? std::min(deadline, nextPresent_) : deadline;
-        wait(wake - time);
-    }
+void WindowHost::pump() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0)
+        handle(event);
 }
 
-void WindowHost::wait(double seconds) {
+// A lost window shows nothing more.
+bool WindowHost::changed() const {
+    return !x11WindowLost() && shown_.changed();
+}
+
+// The event that ends a wait is handled here; the others wait for the next pump.
+bool WindowHost::wait(double seconds) {
     // A short wait, as in keeping pace, just sleeps: the next poll sees what came meanwhile.
     if (seconds < shortestEventWaitSeconds) {
         sleepFor(seconds);
-        return;
+        return false;
     }
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event,
                              static_cast<int>(std::min(seconds, longestWaitSeconds) * 1000)) != 0)
         handle(event);
+    return false;
 }
 
 void WindowHost::handle(const SDL_Event& event) {
@@ -314,18 +264,18 @@ void WindowHost::handle(const SDL_Event& event) {
             // A character key given here (Alt+A) must not come again as the text it types.
             const std::string pressed = pressedKey(key.sym, key.mod);
             swallowText_ = !pressed.empty() && key.sym >= SDLK_SPACE && key.sym < SDLK_DELETE;
-            pushWindowKey(pressed);
+            loop_.pushKey(pressed);
             break;
         }
         case SDL_TEXTINPUT:
             if (!swallowText_) {
                 for (char code : typedCodes(event.text.text))
-                    pushWindowKey(std::string(1, code));
+                    loop_.pushKey(std::string(1, code));
             }
             swallowText_ = false;
             break;
         case SDL_WINDOWEVENT:
-            ++windowVersion_;
+            shown_.windowChanged();
             break;
         case SDL_SYSWMEVENT:
             noteX11Event(event.syswm.msg->msg.x11.event);
@@ -333,13 +283,6 @@ void WindowHost::handle(const SDL_Event& event) {
         default:
             break;
     }
-}
-
-void WindowHost::pushWindowKey(const std::string& key) {
-    if (key.empty())
-        return;
-    pushKey(key);
-    keyPushed_ = true;
 }
 
 void WindowHost::toggleFullscreen() {
@@ -352,16 +295,13 @@ void WindowHost::toggleFullscreen() {
     if (!settings_.fullscreen)
         SDL_SetWindowSize(window_, windowedWidth_, windowedHeight_);
     SDL_ShowCursor(settings_.fullscreen ? SDL_DISABLE : SDL_ENABLE);
-    ++windowVersion_;
+    shown_.windowChanged();
 }
 
-std::uint64_t WindowHost::screenVersion() const {
-    return displayVersion() + textVersion_ + windowVersion_;
-}
-
-// The window's pixels, made anew by SDL when its size changed; each new set is painted
-// whole. Allocates only then, never for a frame.
-void WindowHost::takeSurface() {
+// The window's pixels, made anew by SDL when its size changed; each new set, and any
+// after a change to the window (shown, exposed, resized), is painted whole. Allocates
+// only then, never for a frame.
+void WindowHost::takeSurface(bool windowChanged) {
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (surface == nullptr) {
         surface_ = nullptr;
@@ -388,22 +328,18 @@ void WindowHost::takeSurface() {
                              painted->h,
                              painted->pitch / 4,
                              {p.Rshift, p.Gshift, p.Bshift, p.Amask}};
-    if (surface != surface_ || target != presenter_.target() ||
-        windowVersion_ != paintedWindowVersion_)
-        presenter_.retarget(target);
+    if (surface != surface_ || target != painter_.target() || windowChanged)
+        painter_.retarget(target);
     surface_ = surface;
-    paintedWindowVersion_ = windowVersion_;
 }
 
 void WindowHost::present() {
-    shownVersion_ = screenVersion();
-    if (x11WindowLost())
-        return;  // nowhere to show it
-    // Any change to the window (shown, exposed, resized) has it painted whole.
-    takeSurface();
+    const ScreenToShow view = shown_.next();
+    takeSurface(view.windowChanged);
     if (surface_ == nullptr)
         fatalError("cannot show the window (" + printable(SDL_GetError()) + ")");
-    const std::span<const Rectangle> painted = presenter_.paint(textVersion_);
+    const std::span<const Rectangle> painted =
+        painter_.paint(view.picture, *view.palette, view.rows);
     if (painted.empty())
         return;
     int count = 0;

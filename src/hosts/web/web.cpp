@@ -20,7 +20,8 @@
 #include "devices/sound.h"
 #include "hosts/web/web_audio.h"
 #include "parts/keys/web_keys.h"
-#include "parts/picture/screen_presenter.h"
+#include "parts/picture/screen_painter.h"
+#include "parts/picture/shown_screen.h"
 #include "parts/record/indexed_png.h"
 #include "parts/record/memory_recording.h"
 
@@ -57,10 +58,6 @@ EM_ASYNC_JS(std::uint8_t*, browserDeflate,
                 return copy;
             });
 
-double now() {
-    return wallClock().now();
-}
-
 // The graphics screen as the snapshot holds it, its rows not yet compressed: the page's
 // compressor works while the run goes on.
 struct Picture {
@@ -77,14 +74,14 @@ class WebHost : public Host {
   public:
     explicit WebHost(bool muted) : audio_(muted) {
         // In memory each pixel is red, green, blue and alpha, as the canvas takes them.
-        presenter_.retarget(
+        painter_.retarget(
             {pixels_.data(), screenWidth, screenHeight, screenWidth, {0, 8, 16, 0xFF000000U}});
     }
 
     void sleepUntil(double deadline) override;
     void graphicsEntered() override;
     void graphicsLeaving() override;
-    void textChanged(const TextChange&) override { ++textVersion_; }
+    void textChanged(const TextChange&) override { shown_.textChanged(); }
     void pollInput() override;
     bool awaitKey() override;
     void toneScheduled(const Tone& tone) override { audio_.toneScheduled(tone); }
@@ -95,7 +92,7 @@ class WebHost : public Host {
     void present();
     // False for a key that gives nothing, which the page then leaves to the browser.
     bool keyPressed(std::string_view key, bool ctrl, bool alt);
-    void setMuted(bool muted) { audio_.setMuted(muted, now(), queuedTones()); }
+    void setMuted(bool muted) { audio_.setMuted(muted, wallClock().now(), queuedTones()); }
     std::vector<std::uint8_t> animationSoFar() { return recording_.soFar(); }
     bool animationCutShort() const { return recording_.cutShort(); }
 
@@ -105,9 +102,8 @@ class WebHost : public Host {
     WebAudio audio_;
     MemoryRecording recording_;
     std::vector<std::uint32_t> pixels_ = std::vector<std::uint32_t>(pixelCount);
-    ScreenPresenter presenter_;
-    std::uint64_t textVersion_ = 0;
-    std::optional<std::uint64_t> shownVersion_;
+    ShownScreen shown_;
+    ScreenPainter painter_;
     double lastYield_ = 0;
     double nextPresent_ = 0;
     bool keyPushed_ = false;
@@ -119,23 +115,23 @@ WebHost* activeWebHost = nullptr;
 // the program's own pauses rather than from a call at every display refresh, which would
 // have the browser make a frame at each one even while nothing changes.
 void WebHost::yieldFor(double seconds) {
-    if (now() >= nextPresent_) {
+    if (wallClock().now() >= nextPresent_) {
         present();
-        nextPresent_ = now() + refreshSeconds;
+        nextPresent_ = wallClock().now() + refreshSeconds;
     }
     emscripten_sleep(seconds > 0 ? static_cast<unsigned>(std::ceil(seconds * 1000)) : 0);
-    lastYield_ = now();
+    lastYield_ = wallClock().now();
 }
 
 void WebHost::sleepUntil(double deadline) {
     do {
-        yieldFor(deadline - now());
-    } while (now() < deadline);
+        yieldFor(deadline - wallClock().now());
+    } while (wallClock().now() < deadline);
 }
 
 void WebHost::pollInput() {
     recording_.pollInput();
-    if (now() - lastYield_ >= longestBusySeconds)
+    if (wallClock().now() - lastYield_ >= longestBusySeconds)
         yieldFor(0);
 }
 
@@ -175,16 +171,14 @@ void WebHost::graphicsLeaving() {
 }
 
 void WebHost::present() {
-    const std::uint64_t version = displayVersion() + textVersion_;
-    if (shownVersion_ == version)
+    if (!shown_.changed())
         return;
-    shownVersion_ = version;
+    const ScreenToShow view = shown_.next();
     Rectangle changed;
-    for (const Rectangle& r : presenter_.paint(textVersion_))
+    for (const Rectangle& r : painter_.paint(view.picture, *view.palette, view.rows))
         changed = unite(changed, r);
     if (!changed.empty())
-        showScreen(pixels_.data(), changed.x, changed.y, changed.width, changed.height,
-                   inGraphicsMode());
+        showScreen(pixels_.data(), changed.x, changed.y, changed.width, changed.height, !view.text);
 }
 
 bool WebHost::keyPressed(std::string_view key, bool ctrl, bool alt) {

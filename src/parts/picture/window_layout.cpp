@@ -8,6 +8,15 @@ int wholeFactor(int width, int height) {
     return std::max(1, std::min(width / screenWidth, height / screenHeight));
 }
 
+WindowFactor windowFactor(std::optional<int> scale, int desktopWidth, int desktopHeight) {
+    const int fits = wholeFactor(desktopWidth, desktopHeight);
+    if (!scale || *scale <= fits)
+        return {scale.value_or(fits), ""};
+    return {fits, "--scale " + std::to_string(*scale) + " does not fit the desktop (" +
+                      std::to_string(desktopWidth) + " x " + std::to_string(desktopHeight) +
+                      "); using " + std::to_string(fits)};
+}
+
 Rectangle screenArea(int outputWidth, int outputHeight) {
     int width = screenWidth * wholeFactor(outputWidth, outputHeight);
     int height = screenHeight * wholeFactor(outputWidth, outputHeight);

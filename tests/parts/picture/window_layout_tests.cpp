@@ -26,4 +26,25 @@ TEST(WindowLayout, TheWindowFactorFitsTheDesktopAndIsAtLeastOne) {
         EXPECT_EQ(wholeFactor(c.width, c.height), c.factor) << c.width << " x " << c.height;
 }
 
+// A scale asked for is kept where it fits; one too large is cut to the largest that fits,
+// with a notice.
+TEST(WindowLayout, AScaleAskedForThatDoesNotFitTheDesktopIsCut) {
+    const struct {
+        std::optional<int> scale;
+        int width, height, factor;
+        const char* notice;
+    } cases[] = {
+        {std::nullopt, 1920, 1040, 2, ""},
+        {1, 1920, 1040, 1, ""},
+        {2, 1920, 1040, 2, ""},
+        {3, 1920, 1040, 2, "--scale 3 does not fit the desktop (1920 x 1040); using 2"},
+        {8, 500, 300, 1, "--scale 8 does not fit the desktop (500 x 300); using 1"},
+    };
+    for (const auto& c : cases) {
+        const WindowFactor chosen = windowFactor(c.scale, c.width, c.height);
+        EXPECT_EQ(chosen.factor, c.factor) << c.scale.value_or(0);
+        EXPECT_EQ(chosen.notice, c.notice) << c.scale.value_or(0);
+    }
+}
+
 }  // namespace
