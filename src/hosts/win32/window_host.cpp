@@ -6,43 +6,111 @@
 #undef Rectangle
 
 #include <algorithm>
-#include <array>
 #include <cstdio>
-#include <limits>
+#include <optional>
 
 #include "devices/clock.h"
 #include "devices/display.h"
-#include "devices/keyboard.h"
-#include "devices/pace.h"
 #include "devices/program_end.h"
+#include "hosts/win32/gdi_painter.h"
 #include "hosts/win32/window_keys.h"
 #include "os/process/sleep.h"
 #include "os/win32/console_win32.h"
 #include "os/win32/timer_wait.h"
-#include "parts/picture/screen_image.h"
+#include "parts/picture/shown_screen.h"
 #include "parts/picture/window_layout.h"
+#include "parts/saver/saver_input.h"
+#include "parts/window/window_loop.h"
 
 namespace {
 
-// Messages are looked at no more often than this while the program polls the keyboard.
-constexpr double pumpSeconds = 0.005;
 // A wait wakes at least this often to look at the messages and the preview's window.
 constexpr double longestWaitSeconds = 0.1;
-// A saver ends when the mouse moves more than this many pixels from where it was.
-constexpr int mouseSlack = 4;
 constexpr wchar_t windowClass[] = L"QuelixScreen";
 
-double now() {
-    return wallClock().now();
+void registerWindowClass(HINSTANCE instance, WNDPROC procedure, bool arrowCursor) {
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.style = CS_HREDRAW | CS_VREDRAW;
+    wc.lpfnWndProc = procedure;
+    wc.hInstance = instance;
+    wc.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
+    wc.hCursor = arrowCursor ? LoadCursorW(nullptr, IDC_ARROW) : nullptr;
+    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    wc.lpszClassName = windowClass;
+    RegisterClassExW(&wc);
 }
 
-// The screen as an 8-bit, top-down picture: the attributes are the colour table's indexes.
-struct ScreenBitmap {
-    BITMAPINFOHEADER header;
-    std::array<RGBQUAD, 256> colors;
+// Where a window goes and how it is made.
+struct Placement {
+    DWORD style = WS_OVERLAPPEDWINDOW;
+    DWORD extended = 0;
+    int x = CW_USEDEFAULT;
+    int y = CW_USEDEFAULT;
+    int width = screenWidth;
+    int height = screenHeight;
+    HWND parent = nullptr;
 };
 
-class Win32WindowHost : public HostServices {
+// The program's own window: the screen at the factor chosen for the work area, centred in
+// it.
+Placement programPlacement(std::optional<int> scale) {
+    RECT work{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    const WindowFactor chosen = windowFactor(scale, work.right - work.left, work.bottom - work.top);
+    if (!chosen.notice.empty())
+        std::fprintf(stderr, "quelix: %s\n", chosen.notice.c_str());
+    Placement at;
+    RECT outer{0, 0, screenWidth * chosen.factor, screenHeight * chosen.factor};
+    AdjustWindowRectEx(&outer, at.style, FALSE, 0);
+    at.width = outer.right - outer.left;
+    at.height = outer.bottom - outer.top;
+    at.x = work.left + std::max(0L, (work.right - work.left - at.width) / 2);
+    at.y = work.top + std::max(0L, (work.bottom - work.top - at.height) / 2);
+    return at;
+}
+
+// The saver's: on top, over every monitor.
+Placement saverPlacement() {
+    return {WS_POPUP,
+            WS_EX_TOPMOST,
+            GetSystemMetrics(SM_XVIRTUALSCREEN),
+            GetSystemMetrics(SM_YVIRTUALSCREEN),
+            GetSystemMetrics(SM_CXVIRTUALSCREEN),
+            GetSystemMetrics(SM_CYVIRTUALSCREEN),
+            nullptr};
+}
+
+// The preview's: the whole of the other program's window, inside it.
+Placement previewPlacement(HWND parent) {
+    RECT inside{};
+    if (!IsWindow(parent) || !GetClientRect(parent, &inside))
+        fatalError("cannot draw into the preview window: it is gone");
+    return {WS_CHILD, 0, 0, 0, static_cast<int>(inside.right), static_cast<int>(inside.bottom),
+            parent};
+}
+
+Placement placementOf(const Win32WindowSettings& settings) {
+    switch (settings.kind) {
+        case WindowKind::saver:
+            return saverPlacement();
+        case WindowKind::preview:
+            return previewPlacement(reinterpret_cast<HWND>(settings.parent));
+        case WindowKind::program:
+            break;
+    }
+    return programPlacement(settings.scale);
+}
+
+// The display's refresh, where the window's device tells it.
+double refreshSeconds(HWND window) {
+    HDC dc = GetDC(window);
+    const int refresh = GetDeviceCaps(dc, VREFRESH);
+    ReleaseDC(window, dc);
+    return refresh > 1 ? 1.0 / refresh : commonRefreshSeconds;
+}
+
+class Win32WindowHost : public HostServices, LoopWindow {
   public:
     Win32WindowHost(HostServices services, Win32WindowSettings settings)
         : HostServices(std::move(services)), settings_(settings) {}
@@ -58,148 +126,71 @@ class Win32WindowHost : public HostServices {
     static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM w, LPARAM l);
     LRESULT handle(UINT message, WPARAM w, LPARAM l);
     bool handleSaverInput(UINT message, LPARAM l);
+    bool handleKey(UINT message, WPARAM w);
+    void handleCharacter(WPARAM w);
     void open();
+    void takeSaverInput();
     void place();
-    int windowFactor(int width, int height) const;
     void toggleFullscreen();
-    void serve(double deadline, bool untilKey);
-    void pump();
-    void pushWindowKey(const std::string& key);
-    std::uint64_t screenVersion() const;
-    void present(HDC dc, bool whole);
-    void paintRows(HDC dc, const std::uint8_t* picture, int top, int bottom);
+    void previewLost();
+    void paintWhole();
+    // The window loop's calls.
+    void pump() override;
+    bool changed() const override;
+    void present() override;
+    bool wait(double seconds) override;
 
     Win32WindowSettings settings_;
+    WindowLoop loop_{*this, WindowPace{}};
     HWND window_ = nullptr;
     bool lost_ = false;  // the preview's window went, taking ours with it
     RECT restore_{};     // the program window's place before it filled the monitor
-    RECT area_{};        // where the screen is shown, in the window's client pixels
-    int factor_ = 0;     // its whole scale factor, 0 when it is scaled down
-    RECT client_{};
-    ScreenBitmap bitmap_{};
-    AttributePicture textPicture_{};
-    bool paintedText_ = false;
-    PaletteTable shownPalette_{};
-    double refreshSeconds_ = 1.0 / 60;
-    double nextPresent_ = 0;
-    double nextPump_ = 0;
-    std::uint64_t textVersion_ = 0;
-    std::uint64_t paintedTextVersion_ = 0;
-    std::uint64_t windowVersion_ = 0;
-    std::uint64_t paintedWindowVersion_ = 0;
-    std::uint64_t shownVersion_ = 0;
-    bool keyPushed_ = false;
-    std::optional<POINT> firstMouse_;
+    ShownScreen shown_;
+    GdiPainter painter_;
+    SaverInput saverInput_;
     wchar_t highSurrogate_ = 0;
 };
 
 void Win32WindowHost::open() {
     const HINSTANCE instance = GetModuleHandleW(nullptr);
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.style = CS_HREDRAW | CS_VREDRAW;
-    wc.lpfnWndProc = windowProcedure;
-    wc.hInstance = instance;
-    wc.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
-    wc.hCursor = settings_.kind == WindowKind::program ? LoadCursorW(nullptr, IDC_ARROW) : nullptr;
-    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
-    wc.lpszClassName = windowClass;
-    RegisterClassExW(&wc);
-
-    DWORD style = WS_OVERLAPPEDWINDOW;
-    DWORD extended = 0;
-    int x = CW_USEDEFAULT, y = CW_USEDEFAULT, width = screenWidth, height = screenHeight;
-    HWND parent = nullptr;
-    switch (settings_.kind) {
-        case WindowKind::program: {
-            RECT work{};
-            SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-            const int factor = windowFactor(work.right - work.left, work.bottom - work.top);
-            RECT outer{0, 0, screenWidth * factor, screenHeight * factor};
-            AdjustWindowRectEx(&outer, style, FALSE, 0);
-            width = outer.right - outer.left;
-            height = outer.bottom - outer.top;
-            x = work.left + std::max(0L, (work.right - work.left - width) / 2);
-            y = work.top + std::max(0L, (work.bottom - work.top - height) / 2);
-            break;
-        }
-        case WindowKind::saver:
-            style = WS_POPUP;
-            extended = WS_EX_TOPMOST;
-            x = GetSystemMetrics(SM_XVIRTUALSCREEN);
-            y = GetSystemMetrics(SM_YVIRTUALSCREEN);
-            width = GetSystemMetrics(SM_CXVIRTUALSCREEN);
-            height = GetSystemMetrics(SM_CYVIRTUALSCREEN);
-            break;
-        case WindowKind::preview: {
-            parent = reinterpret_cast<HWND>(settings_.parent);
-            RECT inside{};
-            if (!IsWindow(parent) || !GetClientRect(parent, &inside))
-                fatalError("cannot draw into the preview window: it is gone");
-            style = WS_CHILD;
-            x = y = 0;
-            width = inside.right;
-            height = inside.bottom;
-            break;
-        }
-    }
-    window_ = CreateWindowExW(extended, windowClass, L"Quelix", style, x, y, width, height, parent,
-                              nullptr, instance, this);
+    registerWindowClass(instance, windowProcedure, settings_.kind == WindowKind::program);
+    const Placement at = placementOf(settings_);
+    window_ = CreateWindowExW(at.extended, windowClass, L"Quelix", at.style, at.x, at.y, at.width,
+                              at.height, at.parent, nullptr, instance, this);
     if (window_ == nullptr)
         fatalError("cannot open a window; use --headless to run without one");
     if (settings_.fullscreen && settings_.kind == WindowKind::program)
         toggleFullscreen();
     ShowWindow(window_, settings_.kind == WindowKind::program ? SW_SHOWNORMAL : SW_SHOW);
-    if (settings_.kind == WindowKind::saver) {
-        SetForegroundWindow(window_);
-        ShowCursor(FALSE);
-        POINT mouse{};
-        if (GetCursorPos(&mouse) != 0 && ScreenToClient(window_, &mouse) != 0)
-            firstMouse_ = mouse;  // where a move is measured from
-    }
-    HDC dc = GetDC(window_);
-    const int refresh = GetDeviceCaps(dc, VREFRESH);
-    ReleaseDC(window_, dc);
-    if (refresh > 1)
-        refreshSeconds_ = 1.0 / refresh;
-    setShortestPaceSleep(refreshSeconds_);
-    bitmap_.header.biSize = sizeof(BITMAPINFOHEADER);
-    bitmap_.header.biWidth = screenWidth;
-    bitmap_.header.biPlanes = 1;
-    bitmap_.header.biBitCount = 8;
-    bitmap_.header.biCompression = BI_RGB;
-    bitmap_.header.biClrUsed = attributeCount;
+    if (settings_.kind == WindowKind::saver)
+        takeSaverInput();
+    loop_.showsAtRefresh(refreshSeconds(window_));
     place();
 }
 
-// A scale larger than the desktop would make a window no one can see whole: the largest
-// factor that fits is used instead.
-int Win32WindowHost::windowFactor(int width, int height) const {
-    const int fits = wholeFactor(width, height);
-    if (!settings_.scale || *settings_.scale <= fits)
-        return settings_.scale.value_or(fits);
-    std::fprintf(stderr, "quelix: --scale %d does not fit the desktop (%d x %d); using %d\n",
-                 *settings_.scale, width, height, fits);
-    return fits;
+// The saver takes the input, without a cursor; a move is measured from where the mouse is.
+void Win32WindowHost::takeSaverInput() {
+    SetForegroundWindow(window_);
+    ShowCursor(FALSE);
+    POINT mouse{};
+    if (GetCursorPos(&mouse) != 0 && ScreenToClient(window_, &mouse) != 0)
+        saverInput_.mouseStartsAt(mouse.x, mouse.y);
 }
 
-// Where the screen goes in the window: the largest whole factor that fits, centred (the
-// saver's on the primary monitor, the others black); scaled down in a small window.
+// Where the screen goes in the window: centred, the saver's on the primary monitor, the
+// others black.
 void Win32WindowHost::place() {
-    GetClientRect(window_, &client_);
-    RECT shown = client_;
+    RECT client{};
+    GetClientRect(window_, &client);
+    RECT shown = client;
     if (settings_.kind == WindowKind::saver) {
         const POINT origin{GetSystemMetrics(SM_XVIRTUALSCREEN),
                            GetSystemMetrics(SM_YVIRTUALSCREEN)};
         shown = {-origin.x, -origin.y, -origin.x + GetSystemMetrics(SM_CXSCREEN),
                  -origin.y + GetSystemMetrics(SM_CYSCREEN)};
     }
-    const auto area = screenArea(shown.right - shown.left, shown.bottom - shown.top);
-    area_ = {shown.left + area.x, shown.top + area.y, shown.left + area.x + area.width,
-             shown.top + area.y + area.height};
-    factor_ =
-        area.width % screenWidth == 0 && area.width >= screenWidth ? area.width / screenWidth : 0;
-    ++windowVersion_;
+    painter_.place(client, shown);
+    shown_.windowChanged();
 }
 
 void Win32WindowHost::toggleFullscreen() {
@@ -226,7 +217,7 @@ void Win32WindowHost::sleepUntil(double deadline) {
     if (window_ == nullptr) {
         sleepOnWallClock(deadline);
     } else {
-        serve(deadline, false);
+        loop_.serveUntil(deadline);
     }
 }
 
@@ -240,17 +231,13 @@ void Win32WindowHost::graphicsEntered() {
 void Win32WindowHost::textChanged(const TextChange& change) {
     if (window_ == nullptr)
         HostServices::textChanged(change);
-    ++textVersion_;
+    shown_.textChanged();
 }
 
-// Called at every keyboard poll: mostly a clock read.
 void Win32WindowHost::pollInput() {
-    HostServices::pollInput();
-    if (window_ == nullptr)
-        return;
-    const double time = now();
-    if (time >= nextPump_)
-        serve(time, false);
+    HostServices::pollInput();  // the recording samples the screen
+    if (window_ != nullptr)
+        loop_.poll();
 }
 
 // A saver reads no keys of the program's: any input ends it.
@@ -259,7 +246,7 @@ bool Win32WindowHost::awaitKey() {
         return HostServices::awaitKey();
     if (settings_.kind != WindowKind::program)
         return false;
-    serve(std::numeric_limits<double>::infinity(), true);
+    loop_.serveUntilKey();
     return true;
 }
 
@@ -278,33 +265,6 @@ void Win32WindowHost::programEnding(int status) {
     }
 }
 
-void Win32WindowHost::serve(double deadline, bool untilKey) {
-    keyPushed_ = false;
-    for (;;) {
-        double time = now();
-        if (time >= nextPump_) {
-            nextPump_ = time + pumpSeconds;
-            pump();
-        }
-        if (untilKey && (keyPushed_ || endRequested()))
-            return;
-        if (!lost_ && screenVersion() != shownVersion_ && time >= nextPresent_) {
-            HDC dc = GetDC(window_);
-            present(dc, false);
-            ReleaseDC(window_, dc);
-            nextPresent_ = time + refreshSeconds_;
-            time = now();
-        }
-        if (time >= deadline)
-            return;
-        const double wake = screenVersion() != shownVersion_ && !lost_
-                                ? std::min(deadline, nextPresent_)
-                                : deadline;
-        if (waitForMessages(std::min(wake, time + longestWaitSeconds)))
-            nextPump_ = 0;  // a message came: answer it at once
-    }
-}
-
 void Win32WindowHost::pump() {
     MSG message;
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE) != 0) {
@@ -312,10 +272,28 @@ void Win32WindowHost::pump() {
         DispatchMessageW(&message);
     }
     if (settings_.kind == WindowKind::preview && !lost_ &&
-        !IsWindow(reinterpret_cast<HWND>(settings_.parent))) {
-        lost_ = true;
-        requestEnd(0);
-    }
+        !IsWindow(reinterpret_cast<HWND>(settings_.parent)))
+        previewLost();
+}
+
+// A lost preview shows nothing more.
+bool Win32WindowHost::changed() const {
+    return !lost_ && shown_.changed();
+}
+
+void Win32WindowHost::present() {
+    HDC dc = GetDC(window_);
+    painter_.paint(dc, shown_.next(), false);
+    ReleaseDC(window_, dc);
+}
+
+bool Win32WindowHost::wait(double seconds) {
+    return waitForMessages(wallClock().now() + std::min(seconds, longestWaitSeconds));
+}
+
+void Win32WindowHost::previewLost() {
+    lost_ = true;
+    requestEnd(0);
 }
 
 LRESULT CALLBACK Win32WindowHost::windowProcedure(HWND window, UINT message, WPARAM w, LPARAM l) {
@@ -338,78 +316,82 @@ LRESULT Win32WindowHost::handle(UINT message, WPARAM w, LPARAM l) {
             requestEnd(0);  // at the next frame boundary, so the snapshot shows a whole frame
             return 0;
         case WM_DESTROY:
-            if (settings_.kind == WindowKind::preview) {
-                lost_ = true;
-                requestEnd(0);
-            }
+            if (settings_.kind == WindowKind::preview)
+                previewLost();
             return 0;
         case WM_SIZE:
             place();
             return 0;
         case WM_ERASEBKGND:
             return 1;  // the paint fills the borders itself
-        case WM_PAINT: {
-            PAINTSTRUCT paint;
-            HDC dc = BeginPaint(window_, &paint);
-            present(dc, true);
-            EndPaint(window_, &paint);
+        case WM_PAINT:
+            paintWhole();
             return 0;
-        }
         case WM_SETCURSOR:
-            if (settings_.kind != WindowKind::program || settings_.fullscreen) {
-                SetCursor(nullptr);
-                return TRUE;
-            }
-            break;
+            if (settings_.kind == WindowKind::program && !settings_.fullscreen)
+                break;
+            SetCursor(nullptr);
+            return TRUE;
         case WM_KEYDOWN:
         case WM_SYSKEYDOWN:
-            if (settings_.kind != WindowKind::program)
-                return 0;
-            if (w == VK_RETURN && (GetKeyState(VK_MENU) & 0x8000) != 0) {
-                toggleFullscreen();
-                return 0;
-            }
-            if (w == VK_F4 && message == WM_SYSKEYDOWN)
-                break;  // Alt+F4 closes the window
-            pushWindowKey(
-                pressedKey(static_cast<unsigned>(w), (GetKeyState(VK_LMENU) & 0x8000) != 0));
+            if (!handleKey(message, w))
+                break;
             return 0;  // no menu for F10 or Alt
         case WM_SYSCHAR:
             return 0;  // Alt+letter was its scan code; no beep
-        case WM_CHAR: {
-            if (settings_.kind != WindowKind::program)
-                return 0;
-            const auto unit = static_cast<wchar_t>(w);
-            if (unit >= 0xD800 && unit < 0xDC00) {
-                highSurrogate_ = unit;
-                return 0;
-            }
-            const wchar_t pair[] = {highSurrogate_, unit};
-            const bool joined = highSurrogate_ != 0 && unit >= 0xDC00 && unit < 0xE000;
-            highSurrogate_ = 0;
-            pushWindowKey(
-                typedKey(joined ? std::wstring_view(pair, 2) : std::wstring_view(&unit, 1)));
+        case WM_CHAR:
+            handleCharacter(w);
             return 0;
-        }
         default:
             break;
     }
     return DefWindowProcW(window_, message, w, l);
 }
 
+void Win32WindowHost::paintWhole() {
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(window_, &paint);
+    painter_.paint(dc, shown_.next(), true);
+    EndPaint(window_, &paint);
+}
+
+// A key pressed in the program's window; false for one that Windows is to handle.
+bool Win32WindowHost::handleKey(UINT message, WPARAM w) {
+    if (settings_.kind != WindowKind::program)
+        return true;
+    if (w == VK_RETURN && (GetKeyState(VK_MENU) & 0x8000) != 0) {
+        toggleFullscreen();
+        return true;
+    }
+    if (w == VK_F4 && message == WM_SYSKEYDOWN)
+        return false;  // Alt+F4 closes the window
+    loop_.pushKey(pressedKey(static_cast<unsigned>(w), (GetKeyState(VK_LMENU) & 0x8000) != 0));
+    return true;
+}
+
+// Text typed in the program's window, a UTF-16 unit at a time: a surrogate pair is one
+// character.
+void Win32WindowHost::handleCharacter(WPARAM w) {
+    if (settings_.kind != WindowKind::program)
+        return;
+    const auto unit = static_cast<wchar_t>(w);
+    if (unit >= 0xD800 && unit < 0xDC00) {
+        highSurrogate_ = unit;
+        return;
+    }
+    const wchar_t pair[] = {highSurrogate_, unit};
+    const bool joined = highSurrogate_ != 0 && unit >= 0xDC00 && unit < 0xE000;
+    highSurrogate_ = 0;
+    loop_.pushKey(typedKey(joined ? std::wstring_view(pair, 2) : std::wstring_view(&unit, 1)));
+}
+
 // A key, a click or a mouse moved a few pixels ends the saver; so does losing the screen.
 bool Win32WindowHost::handleSaverInput(UINT message, LPARAM l) {
     switch (message) {
-        case WM_MOUSEMOVE: {
-            const POINT at{static_cast<short>(LOWORD(l)), static_cast<short>(HIWORD(l))};
-            if (!firstMouse_) {
-                firstMouse_ = at;
-            } else if (std::abs(at.x - firstMouse_->x) > mouseSlack ||
-                       std::abs(at.y - firstMouse_->y) > mouseSlack) {
+        case WM_MOUSEMOVE:
+            if (saverInput_.mouseEnds(static_cast<short>(LOWORD(l)), static_cast<short>(HIWORD(l))))
                 requestEnd(0);
-            }
             return true;
-        }
         case WM_KEYDOWN:
         case WM_SYSKEYDOWN:
         case WM_LBUTTONDOWN:
@@ -419,82 +401,6 @@ bool Win32WindowHost::handleSaverInput(UINT message, LPARAM l) {
             return true;
         default:
             return false;
-    }
-}
-
-void Win32WindowHost::pushWindowKey(const std::string& key) {
-    if (key.empty())
-        return;
-    pushKey(key);
-    keyPushed_ = true;
-}
-
-std::uint64_t Win32WindowHost::screenVersion() const {
-    return displayVersion() + textVersion_ + windowVersion_;
-}
-
-// Paints what changed since the last paint, or everything when whole is set, after any
-// change to the window, a switch of screens or a palette change.
-void Win32WindowHost::present(HDC dc, bool whole) {
-    shownVersion_ = screenVersion();
-    const bool text = !inGraphicsMode();
-    ChangedRows rows = ChangedRows::all();
-    if (!text) {
-        rows = takePresenterRows();
-    } else if (textVersion_ != paintedTextVersion_) {
-        paintText(textPicture_);
-        paintedTextVersion_ = textVersion_;
-    } else {
-        rows = ChangedRows::none();
-    }
-    const PaletteTable& colors = text ? standardPalette() : palette();
-    whole = whole || text != paintedText_ || windowVersion_ != paintedWindowVersion_ ||
-            colors != shownPalette_ || factor_ == 0;
-    paintedText_ = text;
-    paintedWindowVersion_ = windowVersion_;
-    if (whole) {
-        rows = ChangedRows::all();
-        shownPalette_ = colors;
-        for (int a = 0; a < attributeCount; ++a) {
-            const Rgb8 c = rgb8(colors[static_cast<std::size_t>(a)]);
-            bitmap_.colors[static_cast<std::size_t>(a)] = {c.blue, c.green, c.red, 0};
-        }
-        // The borders around the screen, black.
-        const HBRUSH black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
-        const RECT bands[] = {{client_.left, client_.top, client_.right, area_.top},
-                              {client_.left, area_.bottom, client_.right, client_.bottom},
-                              {client_.left, area_.top, area_.left, area_.bottom},
-                              {area_.right, area_.top, client_.right, area_.bottom}};
-        for (const RECT& band : bands) {
-            if (band.right > band.left && band.bottom > band.top)
-                FillRect(dc, &band, black);
-        }
-    }
-    if (rows.empty())
-        return;
-    paintRows(dc, text ? textPicture_.data() : framebuffer(), rows.top, rows.bottom);
-}
-
-void Win32WindowHost::paintRows(HDC dc, const std::uint8_t* picture, int top, int bottom) {
-    const int count = bottom - top + 1;
-    bitmap_.header.biHeight = -count;  // top-down
-    const std::uint8_t* first = picture + static_cast<std::ptrdiff_t>(top) * screenWidth;
-    const auto* info = reinterpret_cast<const BITMAPINFO*>(&bitmap_);
-    if (factor_ == 1) {
-        SetDIBitsToDevice(dc, area_.left, area_.top + top, screenWidth, static_cast<DWORD>(count),
-                          0, 0, 0, static_cast<UINT>(count), first, info, DIB_RGB_COLORS);
-        return;
-    }
-    // Scaled down, each window pixel averages the screen pixels it covers.
-    SetStretchBltMode(dc, factor_ == 0 ? HALFTONE : COLORONCOLOR);
-    SetBrushOrgEx(dc, 0, 0, nullptr);
-    const int f = factor_;
-    if (f == 0) {
-        StretchDIBits(dc, area_.left, area_.top, area_.right - area_.left, area_.bottom - area_.top,
-                      0, 0, screenWidth, count, first, info, DIB_RGB_COLORS, SRCCOPY);
-    } else {
-        StretchDIBits(dc, area_.left, area_.top + top * f, screenWidth * f, count * f, 0, 0,
-                      screenWidth, count, first, info, DIB_RGB_COLORS, SRCCOPY);
     }
 }
 
