@@ -146,12 +146,25 @@ void ScreenPainter::paintAll(const std::uint8_t* picture) {
 // With one palette, pixels changed where their attributes did. Each row of blocks is first
 // compared whole; in the blocks that changed, at a whole factor, only the eight pixels that
 // differ are painted, and each run of changed blocks gives one rectangle around the pixels
-// that changed in it.
+// that changed in it. (The comparison stays inline: called, it costs the frame a tenth.)
 void ScreenPainter::paintDifferences(const std::uint8_t* picture, ChangedRows rows) {
     const int firstBlockRow = std::max(rows.top, 0) / blockHeight;
     const int lastBlockRow = std::min(rows.bottom, screenHeight - 1) / blockHeight;
     for (int blockRow = firstBlockRow; blockRow <= lastBlockRow; ++blockRow) {
-        const std::uint64_t changed = changedBlocks(picture, blockRow);
+        // A block at a time, in a loop the compiler makes vector code of.
+        const std::size_t start = static_cast<std::size_t>(blockRow) * blockHeight * screenWidth;
+        std::array<std::uint64_t, blockColumns> differences{};
+        for (int y = 0; y < blockHeight; ++y) {
+            const std::uint8_t* now = picture + start + static_cast<std::size_t>(y) * screenWidth;
+            const std::uint8_t* was = shown_.data() + (now - picture);
+            for (int block = 0; block < blockColumns; ++block) {
+                for (int x = block * blockWidth; x < (block + 1) * blockWidth; x += 8)
+                    differences[block] |= eightPixels(now + x) ^ eightPixels(was + x);
+            }
+        }
+        std::uint64_t changed = 0;
+        for (int block = 0; block < blockColumns; ++block)
+            changed |= static_cast<std::uint64_t>(differences[block] != 0) << block;
         if (changed == 0)
             continue;
         if (factor_ == 0) {
@@ -162,24 +175,6 @@ void ScreenPainter::paintDifferences(const std::uint8_t* picture, ChangedRows ro
         paintChangedEights(picture, blockRow, changed, spans);
         addRects(changed, blockRow, spans);
     }
-}
-
-// A block at a time, in a loop the compiler makes vector code of.
-std::uint64_t ScreenPainter::changedBlocks(const std::uint8_t* picture, int blockRow) const {
-    const std::size_t start = static_cast<std::size_t>(blockRow) * blockHeight * screenWidth;
-    std::array<std::uint64_t, blockColumns> differences{};
-    for (int y = 0; y < blockHeight; ++y) {
-        const std::uint8_t* now = picture + start + static_cast<std::size_t>(y) * screenWidth;
-        const std::uint8_t* was = shown_.data() + (now - picture);
-        for (int block = 0; block < blockColumns; ++block) {
-            for (int x = block * blockWidth; x < (block + 1) * blockWidth; x += 8)
-                differences[block] |= eightPixels(now + x) ^ eightPixels(was + x);
-        }
-    }
-    std::uint64_t changed = 0;
-    for (int block = 0; block < blockColumns; ++block)
-        changed |= static_cast<std::uint64_t>(differences[block] != 0) << block;
-    return changed;
 }
 
 void ScreenPainter::paintChangedEights(const std::uint8_t* picture, int blockRow,

@@ -66,8 +66,6 @@ class ScreenPainter {
     void setColors(const PaletteTable& palette);
     void paintAll(const std::uint8_t* picture);
     void paintDifferences(const std::uint8_t* picture, ChangedRows rows);
-    // The blocks of a row of blocks whose attributes differ from those shown, a bit each.
-    std::uint64_t changedBlocks(const std::uint8_t* picture, int blockRow) const;
     // The changed pixels of each screen row of each block, for the changed blocks.
     using BlockSpans = std::array<RunSpans, blockColumns>;
     // At the whole factor: paints the eight pixels that differ, in the changed blocks of a

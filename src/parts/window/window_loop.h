@@ -54,14 +54,14 @@ class WindowLoop {
     // serves the window when a pump is due.
     void poll();
 
-    // A key the window gave, for the keyboard; none is given when the key is empty. A
-    // serve until a key ends.
+    // A key the window gave, for the keyboard, and the end of a serve until a key; an empty
+    // one, a key that gives nothing, is dropped.
     void pushKey(const std::string& key);
 
   private:
     void serve(double deadline, bool untilKey);
-    // The wall clock's time to wake at for the next due time, or the deadline when that
-    // comes first or within the slack before it.
+    // When to wake for something due: at the deadline instead when that comes first, or
+    // within the slack after it.
     double wakeFor(double deadline, double due) const;
 
     LoopWindow& window_;
