@@ -50,6 +50,7 @@ ActingAsAnotherUser::ActingAsAnotherUser() {
 }
 
 ActingAsAnotherUser::~ActingAsAnotherUser() {
-    if (switched_)
+    if (switched_) {
         EXPECT_EQ(seteuid(0), 0);
+    }
 }

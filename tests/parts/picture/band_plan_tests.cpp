@@ -33,8 +33,9 @@ std::string bandsText(const BandPlan& plan) {
     std::string text;
     for (int i = 0; i < plan.count; ++i) {
         const Band& band = plan.bands[static_cast<std::size_t>(i)];
-        text += (text.empty() ? "" : " ") + std::to_string(band.first) + "-" +
-                std::to_string(band.last);
+        if (!text.empty())
+            text += ' ';
+        text += std::to_string(band.first) + "-" + std::to_string(band.last);
     }
     return text;
 }
