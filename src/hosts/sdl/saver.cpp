@@ -22,7 +22,7 @@
 #include "parts/picture/window_layout.h"
 #include "parts/text/printable.h"
 #include "parts/text/window_id.h"
-#include "parts/window/window_loop.h"
+#include "parts/picture/window_loop.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "parts/picture/shown_screen.h"
 #include "parts/picture/window_layout.h"
 #include "parts/saver/saver_input.h"
-#include "parts/window/window_loop.h"
+#include "parts/picture/window_loop.h"
 
 namespace {
 

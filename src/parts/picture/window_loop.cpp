@@ -1,4 +1,4 @@
-#include "parts/window/window_loop.h"
+#include "parts/picture/window_loop.h"
 
 #include <limits>
 

@@ -7,7 +7,7 @@
 
 #include "devices/keyboard.h"
 #include "devices/program_end.h"
-#include "parts/window/window_loop.h"
+#include "parts/picture/window_loop.h"
 #include "support/test_host.h"
 
 namespace {
