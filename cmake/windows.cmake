@@ -15,7 +15,7 @@ add_subdirectory(src/os)
 add_library(quelix_hosts STATIC)
 target_include_directories(quelix_hosts PUBLIC ${LAYERS}/hosts)
 target_link_libraries(quelix_hosts PUBLIC quelix_os PRIVATE gdi32 user32 winmm comctl32)
-add_subdirectory(src/hosts/win32)
+add_subdirectory(src/hosts)
 
 add_subdirectory(src/app)
 

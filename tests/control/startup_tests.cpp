@@ -26,7 +26,7 @@ class FrameHost : public ScriptedHost {
 };
 
 FrameHost& resetWithFrameHost() {
-    resetPlatform();
+    resetDevices();
     static FrameHost host;
     host = FrameHost{};
     setActiveHost(host);
@@ -148,7 +148,7 @@ class EndingHost : public ScriptedHost {
 
 TEST(StartProgram, AnEndAskedForMidFrameComesAtTheFrameBoundaryAndCanBeMadeAgain) {
     const std::vector<std::string> switches{"/L32", "/N"};
-    resetPlatform(3);
+    resetDevices(3);
     EndingHost ended(100);  // the queue is full long before the 100th wait
     setActiveHost(ended);
     setCommandArguments(switches);
@@ -156,7 +156,7 @@ TEST(StartProgram, AnEndAskedForMidFrameComesAtTheFrameBoundaryAndCanBeMadeAgain
     ASSERT_GT(ended.frames, 0U);
     EXPECT_EQ(ended.polls(), ended.frames) << "ended at the poll closing its last frame";
 
-    resetPlatform(3);
+    resetDevices(3);
     EndingHost again(0);
     setActiveHost(again);
     setCommandArguments(switches);
@@ -182,7 +182,7 @@ class CountingHost : public ScriptedHost {
 };
 
 TEST(StartProgram, NothingIsAllocatedAfterStartUp) {
-    resetPlatform();
+    resetDevices();
     CountingHost host;
     setActiveHost(host);
     setCommandArguments({"/L32", "/M", "/V", "/N"});
@@ -223,7 +223,7 @@ class CyclingHost : public ScriptedHost {
 };
 
 TEST(StartProgram, ACycleStartsANewFigureOnABlackScreenWithTheSameSwitches) {
-    resetPlatform();
+    resetDevices();
     CyclingHost host;
     setActiveHost(host);
     setCommandArguments({"/L5", "/M", "/V"});

@@ -79,7 +79,7 @@ TEST(ParseSwitches, ReadsValuesByTheirRules) {
         {"/MULTI/VARY", switches(4, on, on, 0, 0, 7, 0)},
     };
     for (const ParseCase& c : cases) {
-        resetPlatform();
+        resetDevices();
         Options parsed;
         setCommandArguments({c.tail});
         parseSwitches(parsed);
@@ -88,7 +88,7 @@ TEST(ParseSwitches, ReadsValuesByTheirRules) {
 }
 
 TEST(ParseSwitches, LeavesNoiseFrequencyUntouchedWithoutN) {
-    resetPlatform();
+    resetDevices();
     Options parsed;
     parsed.noiseFrequency = 1234;
     setCommandArguments({"/L5"});
@@ -148,7 +148,7 @@ TEST(ParseSwitches, HelpAndFailureEndTheProgram) {
         {"/? /D3000000000", 2, "/D3000000000"},
     };
     for (const EndCase& c : cases) {
-        resetPlatform();
+        resetDevices();
         colorTable() = ColorTable{};
         setCommandArguments({c.tail});
         EXPECT_EQ(exitStatusOf([] {
@@ -170,7 +170,7 @@ TEST(ParseSwitches, HelpAndFailureEndTheProgram) {
 }
 
 TEST(ReportSwitchError, WritesItsLinesInBrightWhiteThenRingsAfterTheTone) {
-    ScriptedHost& host = resetPlatform();
+    ScriptedHost& host = resetDevices();
     setBackgroundSound();
     const double start = fake_clock::now();
     EXPECT_EQ(exitStatusOf([] { reportSwitchError(valueOutOfRange, "/L40000"); }), 2);
@@ -185,7 +185,7 @@ TEST(ReportSwitchError, WritesItsLinesInBrightWhiteThenRingsAfterTheTone) {
 }
 
 TEST(ReportSwitchError, ALongTokenBeginsOnTheNextLine) {
-    resetPlatform();
+    resetDevices();
     const std::string token = "/L" + std::string(44, '9');  // 46 characters
     EXPECT_EQ(exitStatusOf([&] { reportSwitchError(valueOutOfRange, token); }), 2);
     EXPECT_EQ(screenRow(3), "         QUELIX Error: 6    Cause:");

@@ -52,7 +52,7 @@ struct LineCase {
 };
 
 TEST(DrawLine, SetsExactlyTheExpectedPixels) {
-    resetPlatform();
+    resetDevices();
     const LineCase cases[] = {
         {"clipped at the left edge", -0.7F, 10, 100.2F, 10, row(10, 0, 100)},
         {"both ends beyond the left edge", -0.8F, 10, -0.8F, 200, {}},
@@ -92,7 +92,7 @@ TEST(DrawLine, SetsExactlyTheExpectedPixels) {
 }
 
 TEST(DrawLine, ClippingKeepsTheLineItsSlope) {
-    resetPlatform();
+    resetDevices();
     // From (-10, 0) to (10, 10): entering at x = 0 the line stands at y = 5.
     const Pixels pixels = lineFrom(-10, 0, 10, 10);
     EXPECT_TRUE(pixels.count({0, 5})) << "entry point";
@@ -115,7 +115,7 @@ double distanceToSegment(double px, double py, double x1, double y1, double x2, 
 // A pixel computed off screen would land on another row or wrap round; every pixel set
 // must lie on the line itself, and an endpoint on screen is always set.
 TEST(DrawLine, AnySweepOfFarLinesEndsWithEveryPixelOnTheLine) {
-    resetPlatform();
+    resetDevices();
     std::mt19937 generator(7);
     std::uniform_real_distribution<float> far(-5000.0F, 5000.0F);
     std::uniform_real_distribution<float> near(-2.0F, 642.0F);
@@ -149,7 +149,7 @@ TEST(DrawLine, AnySweepOfFarLinesEndsWithEveryPixelOnTheLine) {
 }
 
 TEST(Palette, EntriesChangeOnlyWithValidValues) {
-    resetPlatform();
+    resetDevices();
     setGraphicsMode();
     EXPECT_EQ(palette(), standardPalette());
     setPaletteEntry(7, paletteColor(63, 0, 0));
@@ -178,7 +178,7 @@ TEST(Palette, EntriesChangeOnlyWithValidValues) {
 }
 
 TEST(GraphicsMode, BlanksTheScreenAndResetsThePalette) {
-    resetPlatform();
+    resetDevices();
     setGraphicsMode();
     drawLine(0, 0, 639, 479, 7);
     setPaletteEntry(7, paletteColor(1, 2, 3));

@@ -6,7 +6,7 @@
 namespace {
 
 TEST(Keyboard, KeysComeOldestFirstAndTheBufferHoldsFifteen) {
-    resetPlatform();
+    resetDevices();
     EXPECT_EQ(pollKey(), "");
     for (int i = 0; i < 17; ++i)
         pushKey(std::string(1, static_cast<char>('a' + i)));
@@ -19,7 +19,7 @@ TEST(Keyboard, KeysComeOldestFirstAndTheBufferHoldsFifteen) {
 }
 
 TEST(Keyboard, AWaitEndsOnTheFirstKeyOrAtOnceWithoutAKeyboard) {
-    ScriptedHost& host = resetPlatform();
+    ScriptedHost& host = resetDevices();
     EXPECT_EQ(waitForKey(), "") << "no keyboard";
     host.keyAtPoll(5, "q");
     EXPECT_EQ(waitForKey(), "q");

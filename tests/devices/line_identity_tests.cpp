@@ -155,7 +155,7 @@ TEST(DrawLine, SetsExactlyThePixelsOfThePlainReference) {
     constexpr int linesPerKind = 20000;
     constexpr int linesBetweenComparisons = 16;
     for (const LineKind& kind : kinds) {
-        resetPlatform();
+        resetDevices();
         startPacing(1);
         Screen expected{};
         Generator generator(2024);

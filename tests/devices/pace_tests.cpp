@@ -46,7 +46,7 @@ TEST(Pace, EachServiceCostsItsMachineTime) {
         {"soundTone", [] { soundTone(440, 1); }, 20},
     };
     for (const auto& c : cases) {
-        resetPlatform();
+        resetDevices();
         setGraphicsMode();
         startPacing(1);
         pollKey();  // pacing starts in step with the wall clock
@@ -66,7 +66,7 @@ TEST(Pace, SpeedDividesMachineTimeAndMaxTurnsPacingOff) {
         {0, 0, 0},      // max
     };
     for (const auto& c : cases) {
-        resetPlatform();
+        resetDevices();
         setGraphicsMode();
         startPacing(c.speed);
         pollKey();
@@ -94,7 +94,7 @@ TEST(Pace, SleepsWhileAheadMakesUpALagAndNeverRacesAfterAStall) {
         {"a 21 ms stall, let go", 0.021, 19, 0.004192},
     };
     for (const auto& c : cases) {
-        resetPlatform();
+        resetDevices();
         setGraphicsMode();
         startPacing(1);
         pollKey();
@@ -117,7 +117,7 @@ TEST(Pace, AHostSetsTheShortestSleep) {
         {"ahead by a refresh", 76, 0.016732},     // 76 * 220 + 12 us
     };
     for (const auto& c : cases) {
-        resetPlatform();
+        resetDevices();
         setGraphicsMode();
         startPacing(1);
         setShortestPaceSleep(1.0 / 60);

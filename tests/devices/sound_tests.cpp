@@ -9,7 +9,7 @@ namespace {
 constexpr double tick = 1 / ticksPerSecond;
 
 TEST(ToneQueue, TonesPlayBackToBackInOrder) {
-    resetPlatform();
+    resetDevices();
     setBackgroundSound();
     const double start = fake_clock::now();
     soundTone(440, 1);
@@ -34,7 +34,7 @@ TEST(ToneQueue, TonesPlayBackToBackInOrder) {
 }
 
 TEST(ToneQueue, ARequestFindingThirtyEightWaitingWaitsForTheSoundingTone) {
-    resetPlatform();
+    resetDevices();
     setBackgroundSound();
     const double start = fake_clock::now();
     for (int i = 0; i < 1 + maxWaitingTones; ++i)
@@ -51,7 +51,7 @@ TEST(ToneQueue, ARequestFindingThirtyEightWaitingWaitsForTheSoundingTone) {
 }
 
 TEST(ToneQueue, BeforeBackgroundModeATonesWaitsForEarlierOnes) {
-    resetPlatform();
+    resetDevices();
     const double start = fake_clock::now();
     soundTone(440, 2);
     EXPECT_EQ(fake_clock::now(), start);
@@ -60,7 +60,7 @@ TEST(ToneQueue, BeforeBackgroundModeATonesWaitsForEarlierOnes) {
 }
 
 TEST(ToneQueue, TheBellWaitsForEveryQueuedTone) {
-    ScriptedHost& host = resetPlatform();
+    ScriptedHost& host = resetDevices();
     setBackgroundSound();
     const double start = fake_clock::now();
     soundTone(2000, 2);

@@ -10,7 +10,7 @@ namespace {
 
 class TextScreen : public ::testing::Test {
   protected:
-    void SetUp() override { resetPlatform(); }
+    void SetUp() override { resetDevices(); }
 };
 
 TEST_F(TextScreen, EightyCharactersAndALineEndFillOneRow) {

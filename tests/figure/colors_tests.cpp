@@ -16,7 +16,7 @@
 namespace {
 
 TEST(ColorTable, HoldsTheStandardColoursAsBlueGreenRed) {
-    resetPlatform();
+    resetDevices();
     EXPECT_EQ(colorTable().entry[1], 0);
     EXPECT_EQ(colorTable().entry[5], 42) << "pure red";
     EXPECT_EQ(colorTable().entry[2], 42 * 65536) << "pure blue";
@@ -29,7 +29,7 @@ TEST(ColorTable, HoldsTheStandardColoursAsBlueGreenRed) {
 }
 
 TEST(RecolorLine, PicksEntriesTwoToSixteenWithOneDraw) {
-    resetPlatform(3);
+    resetDevices(3);
     setGraphicsMode();
     std::mt19937 reference(3);
     std::set<PaletteColor> seen;
@@ -47,7 +47,7 @@ TEST(RecolorLine, PicksEntriesTwoToSixteenWithOneDraw) {
 
 // Runs the program for some frames with a command line and returns at the exit path.
 void runFor(std::uint64_t frames, const std::vector<std::string>& switches) {
-    resetPlatform(11);
+    resetDevices(11);
     setCommandArguments(switches);
     setFrameLimit(frames);
     EXPECT_EQ(exitStatusOf(startProgram), 0);

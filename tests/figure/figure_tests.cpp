@@ -41,7 +41,7 @@ void place(std::int16_t i, Vertex v) {
 class FigureTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        resetPlatform(seed);
+        resetDevices(seed);
         setGraphicsMode();
         setBackgroundSound();
     }

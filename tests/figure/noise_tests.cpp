@@ -14,7 +14,7 @@
 namespace {
 
 TEST(BounceNoise, ARandomPitchTakesOneDrawAndAFixedOneNone) {
-    resetPlatform(21);
+    resetDevices(21);
     setBackgroundSound();
     std::mt19937 reference(21);
     int lowest = 7000;
@@ -53,7 +53,7 @@ struct NoiseRun {
 };
 
 NoiseRun runWith(const std::vector<std::string>& switches) {
-    resetPlatform(4);
+    resetDevices(4);
     ToneCountingHost host;
     setActiveHost(host);
     setCommandArguments(switches);
@@ -73,7 +73,7 @@ TEST(BounceNoise, OnlyRandomPitchesDrawNumbersAndOnlyNoiseQueuesTones) {
 }
 
 TEST(BounceNoise, TonesComeFromBouncesAndAFullQueueSlowsTheFrames) {
-    resetPlatform(4);
+    resetDevices(4);
     setCommandArguments({"/L32", "/N"});
     setFrameLimit(3000);
     const double start = fake_clock::now();

@@ -54,7 +54,7 @@ const std::vector<TextSpan>& infoScreen() {
 }
 
 TEST(InfoScreen, MatchesItsLayoutCellByCellWithColours) {
-    resetPlatform();
+    resetDevices();
     setGraphicsMode();
     EXPECT_EQ(exitStatusOf(exitToText), 0);
     EXPECT_FALSE(inGraphicsMode());
@@ -66,12 +66,12 @@ TEST(InfoScreen, MatchesItsLayoutCellByCellWithColours) {
 
 TEST(InfoScreen, WaitsForAFurtherKeyAndAnyKeyEndsIt) {
     for (const std::string& key : {std::string("x"), std::string("\0P", 2), std::string("\x1b")}) {
-        ScriptedHost& host = resetPlatform();
+        ScriptedHost& host = resetDevices();
         host.keyAtPoll(3, key);
         EXPECT_EQ(exitStatusOf(exitToText), 0);
         EXPECT_EQ(host.polls(), 3U) << "the wait polls until the key comes";
     }
-    ScriptedHost& host = resetPlatform();
+    ScriptedHost& host = resetDevices();
     pushKey("t");  // typed ahead
     host.keyAtPoll(9, "l");
     EXPECT_EQ(exitStatusOf(exitToText), 0);

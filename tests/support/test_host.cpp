@@ -64,7 +64,7 @@ bool ScriptedHost::awaitKey() {
     return false;
 }
 
-ScriptedHost& resetPlatform(std::uint32_t seed) {
+ScriptedHost& resetDevices(std::uint32_t seed) {
     static ScriptedHost host;
     host = ScriptedHost{};
     setActiveHost(host);

@@ -51,7 +51,7 @@ class ScriptedHost : public Host {
 
 // Every device blank, the options at the given values, a fixed seed and a fresh
 // scripted host and fake clock.
-ScriptedHost& resetPlatform(std::uint32_t seed = 1);
+ScriptedHost& resetDevices(std::uint32_t seed = 1);
 
 // The options the switch parser gives for an empty command line.
 Options defaultOptions();

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -10,11 +9,10 @@
 #include "hosts/sdl/saver.h"
 #include "hosts/sdl/window.h"
 
-// The parts of a run that need SDL or X: the window, the screen saver's window and the
-// audio device. They live in a
-// library of their own beside the program (libquelix_sdl.so), loaded when a window or a
-// sound is first needed, so that a run without either does not pay for loading SDL and
-// the fifty libraries it brings.
+// The hosts and the device that need SDL or X: the window, the screen saver's window and
+// the audio device. They live in a library of their own beside the program
+// (libquelix_sdl.so), loaded when a window or a sound is first needed, so that a run
+// without either does not pay for loading SDL and the fifty libraries it brings.
 struct SdlPlugin {
     // The program in a window, opened when the graphics screen is entered. Until then,
     // and when the run never gets there, the console shows the text screen.

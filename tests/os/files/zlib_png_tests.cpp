@@ -22,7 +22,7 @@ std::vector<std::uint8_t> fileBytes(const std::filesystem::path& path) {
 
 // The Windows build writes its snapshots with zlib alone: the file must be libpng's.
 TEST(ZlibPng, IsTheLibpngSnapshotByteForByte) {
-    resetPlatform(7);
+    resetDevices(7);
     startFigure();
     // Enough lines in every colour that the rows fill several IDAT chunks.
     std::mt19937 random(7);

@@ -20,7 +20,7 @@ namespace {
 
 // Runs an exit path with the console writing to memory and returns what it wrote.
 std::string consoleOutput(bool terminal, void (*exitPath)()) {
-    resetPlatform();
+    resetDevices();
     char* buffer = nullptr;
     std::size_t size = 0;
     std::FILE* out = open_memstream(&buffer, &size);
@@ -54,13 +54,13 @@ std::string screenGlyphs(int row) {
     return cp437ToUtf8(screenRow(row));
 }
 
-TEST(PlainConsole, TheErrorReportIsExactlyWhatWasWrittenWithoutEscapesOrBell) {
+TEST(ConsoleWithoutTerminal, TheErrorReportIsExactlyWhatWasWrittenWithoutEscapesOrBell) {
     EXPECT_EQ(consoleOutput(false, switchError),
               "\n\n         QUELIX Error: 6    Cause: /L40000 \n\n"
               "Type QUELIX /? for help on valid command line switches.\n");
 }
 
-TEST(PlainConsole, TheInformationScreenIsOneLinePerWrittenRow) {
+TEST(ConsoleWithoutTerminal, TheInformationScreenIsOneLinePerWrittenRow) {
     const std::vector<std::string> out = lines(consoleOutput(false, exitToText));
     ASSERT_EQ(out.size(), 18U) << "nothing for rows never written";
     for (int r = 1; r <= 18; ++r)

@@ -103,7 +103,7 @@ void expectShown(const Window& window, const std::vector<std::uint32_t>& before,
 class ScreenPainterTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        resetPlatform();
+        resetDevices();
         setGraphicsMode();
     }
     ScreenPainter painter;
@@ -210,7 +210,7 @@ TEST(ScreenPainter, EveryPaintShowsThePictureExactlyAtAnySize) {
     } sizes[] = {{640, 480}, {1280, 960}, {1920, 1080}, {1930, 1441}, {600, 400},
                  {300, 200}, {3, 3},      {1, 1},       {1, 300},     {500, 1}};
     for (const auto& size : sizes) {
-        resetPlatform();
+        resetDevices();
         setGraphicsMode();
         std::mt19937 random(size.width);
         std::uniform_real_distribution<float> coordinate(-200, 840);
@@ -292,7 +292,7 @@ TEST_F(ScreenPainterTest, PaintingAllocatesNothing) {
 }
 
 TEST(AttributePicture, TextCellsShowTheirGlyphsInTheStandardColours) {
-    resetPlatform();
+    resetDevices();
     setGraphicsMode();
     setPaletteEntry(12, paletteColor(0, 63, 0));  // the graphics palette does not colour text
     setTextMode();

@@ -29,7 +29,7 @@ std::string summary(const ScreenToShow& view) {
 
 // Each step changes the screens or the window as a run does, then takes a view.
 TEST(ShownScreen, EachViewHoldsWhatChangedSinceTheLast) {
-    resetPlatform();
+    resetDevices();
     setGraphicsMode();
     ShownScreen shown;
     const struct {

@@ -86,7 +86,7 @@ TEST(WindowLoop, PresentsAtMostOnceARefreshAndWakesForTheNext) {
          7, 0.098},
     };
     for (const auto& c : cases) {
-        resetPlatform();
+        resetDevices();
         fake_clock::install(start);
         FakeWindow window;
         WindowLoop loop(window, c.pace);
@@ -114,7 +114,7 @@ TEST(WindowLoop, AnUnchangedScreenWakesOnlyForEventsOrALook) {
         {"a saver's window", saverPace, 30},
     };
     for (const auto& c : cases) {
-        resetPlatform();
+        resetDevices();
         fake_clock::install(start);
         FakeWindow window;
         window.changing = false;
@@ -139,7 +139,7 @@ TEST(WindowLoop, AChangeShowsAtOnceInAWindowAndAtTheNextLookInASaversWindow) {
         {"a saver's window", saverPace, refresh},
     };
     for (const auto& c : cases) {
-        resetPlatform();
+        resetDevices();
         fake_clock::install(start);
         FakeWindow window;
         window.changing = false;
@@ -164,7 +164,7 @@ TEST(WindowLoop, PollsPumpAtMostEveryPumpSeconds) {
         {"a saver's window", saverPace, 6},
     };
     for (const auto& c : cases) {
-        resetPlatform();
+        resetDevices();
         FakeWindow window;
         WindowLoop loop(window, c.pace);
         for (int poll = 0; poll * 0.0007 < 0.1; ++poll) {
@@ -199,7 +199,7 @@ TEST(WindowLoop, AKeyOrAnAskedEndEndsTheServingThatWaitsForIt) {
         {"an end asked for while a saver sleeps", saverPace, false, What::end, 0.25},
     };
     for (const auto& c : cases) {
-        resetPlatform();
+        resetDevices();
         fake_clock::install(start);
         FakeWindow window;
         window.changing = false;
@@ -234,7 +234,7 @@ TEST(WindowLoop, EventsAWaitTellsOfArePumpedAtOnce) {
         {false, {0, 0.05}},
     };
     for (const auto& c : cases) {
-        resetPlatform();
+        resetDevices();
         fake_clock::install(start);
         FakeWindow window;
         window.changing = false;

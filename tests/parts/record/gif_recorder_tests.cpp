@@ -338,7 +338,7 @@ TEST(GifRecorder, AWriteErrorIsTheSystemsOwnMessageFromThenOn) {
 
 // Runs the figure as the program does, unpaced, and samples at every poll on emulated time.
 TEST(GifRecorder, AFigureRunComposesToTheScreenAtEverySample) {
-    resetPlatform(5);
+    resetDevices(5);
     setCommandArguments({"/L6", "/M", "/V"});
     startFigure();
 

@@ -79,7 +79,7 @@ TEST(MemoryGifStream, WritesTheBytesGiflibWrites) {
     const Case cases[] = {
         {"a figure with a colour per line and shifting colours",
          [](TwoRecordings& r, ScreenPicture& screen) {
-             resetPlatform(5);
+             resetDevices(5);
              setCommandArguments({"/L6", "/M", "/V"});
              startFigure();
              for (int frame = 0; frame < 300; ++frame) {

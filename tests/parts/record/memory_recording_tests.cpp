@@ -15,7 +15,7 @@ using Bytes = std::vector<std::uint8_t>;
 
 // The figure started afresh as the program starts it, with the recording begun.
 void startRecordedFigure(MemoryRecording& recording) {
-    resetPlatform(5);
+    resetDevices(5);
     setCommandArguments({"/L6", "/M", "/V"});
     startFigure();
     recording.graphicsEntered();
