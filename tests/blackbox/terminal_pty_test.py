@@ -140,12 +140,21 @@ if not run.wait_for(lambda: run.reads):
 start = run.reads[0][0]
 seconds = 7
 run.read(start + seconds - time.monotonic())
-# Over whatever span is looked at, what came in it, but for the piece that ends it: the
+# A picture is one write, which the terminal may hand over in pieces a moment apart:
+# pieces less than 20 ms apart are one picture (pictures come at least 50 ms apart).
+pictures = []
+for at, length in run.reads:
+    if pictures and at - pictures[-1][2] < 0.02:
+        pictures[-1][1] += length
+        pictures[-1][2] = at
+    else:
+        pictures.append([at, length, at])  # its start, its bytes, its last piece
+# Over whatever span is looked at, what came in it, but for the picture that ends it: the
 # span most beyond the rate.
 worst = (0, 0, 0)  # the bytes beyond the rate, the bytes, the seconds
-for first, (began, _) in enumerate(run.reads):
+for first, (began, _, _) in enumerate(pictures):
     sent = 0
-    for at, length in run.reads[first:]:
+    for at, length, _ in pictures[first:]:
         worst = max(worst, (sent - 1300 * (at - began), sent, at - began))
         sent += length
 beyond, sent, span = worst
