@@ -28,6 +28,13 @@ std::wstring fullPath(const std::wstring& path) {
     return full;
 }
 
+bool deleteOnClose(HANDLE file, bool remove) {
+    FILE_DISPOSITION_INFO disposition{};
+    disposition.DeleteFile = remove ? TRUE : FALSE;
+    return SetFileInformationByHandle(file, FileDispositionInfo, &disposition,
+                                      sizeof disposition) != 0;
+}
+
 // Windows's file names are the same in any case.
 bool samePath(const std::string& a, const std::string& b) {
     const std::wstring first = fullPath(wideText(a));
@@ -82,31 +89,79 @@ std::string replacementFailure(const std::string& what, const std::string& path,
            "); check that its folder exists, is writable and has free space";
 }
 
-std::string replaceFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-    const std::wstring target = wideText(path);
+ReplacementFile::~ReplacementFile() {
+    remove();
+}
+
+std::string ReplacementFile::open(const std::string& path) {
+    target_ = wideText(path);
     const std::wstring temporary =
-        target + L".~" + std::to_wstring(GetCurrentProcessId()) + L".tmp";
-    HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+        target_ + L".~" + std::to_wstring(GetCurrentProcessId()) + L".tmp";
+    HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return lastError();
-    DWORD written = 0;
-    const bool wrote =
-        WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) != 0 &&
-        written == bytes.size() && FlushFileBuffers(file) != 0;
-    std::string error = wrote ? "" : lastError();
-    CloseHandle(file);
-    if (error.empty()) {
-        const bool exists = GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES;
-        const bool replaced =
-            exists ? ReplaceFileW(target.c_str(), temporary.c_str(), nullptr,
-                                  REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) != 0
-                   : MoveFileExW(temporary.c_str(), target.c_str(),
-                                 MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-        if (!replaced)
-            error = lastError();
+    file_ = file;
+    temporary_ = temporary;
+    // Should the process be killed, the system removes the file as it closes the handle.
+    deleteOnClose(file, true);
+    return {};
+}
+
+// A write may take only part of the bytes (the disk nearly full); the next one says why
+// it takes no more.
+std::string ReplacementFile::append(const std::vector<std::uint8_t>& bytes) {
+    for (std::size_t done = 0; done < bytes.size();) {
+        DWORD written = 0;
+        if (WriteFile(file_, bytes.data() + done, static_cast<DWORD>(bytes.size() - done), &written,
+                      nullptr) == 0 ||
+            written == 0) {
+            return failed();
+        }
+        done += written;
     }
-    if (!error.empty())
-        DeleteFileW(temporary.c_str());
+    return {};
+}
+
+std::string ReplacementFile::commit() {
+    if (FlushFileBuffers(file_) == 0 || !deleteOnClose(file_, false))
+        return failed();
+    CloseHandle(file_);
+    file_ = nullptr;
+    const bool exists = GetFileAttributesW(target_.c_str()) != INVALID_FILE_ATTRIBUTES;
+    const bool replaced =
+        exists ? ReplaceFileW(target_.c_str(), temporary_.c_str(), nullptr,
+                              REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) != 0
+               : MoveFileExW(temporary_.c_str(), target_.c_str(),
+                             MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    if (!replaced)
+        return failed();
+    temporary_.clear();
+    return {};
+}
+
+std::string ReplacementFile::failed() {
+    std::string error = lastError();
+    remove();
+    return error;
+}
+
+// Closing the handle removes the file, unless the system could not mark it so.
+void ReplacementFile::remove() {
+    if (file_ != nullptr)
+        CloseHandle(file_);
+    file_ = nullptr;
+    if (!temporary_.empty())
+        DeleteFileW(temporary_.c_str());
+    temporary_.clear();
+}
+
+std::string replaceFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    ReplacementFile file;
+    std::string error = file.open(path);
+    if (error.empty())
+        error = file.append(bytes);
+    if (error.empty())
+        error = file.commit();
     return error;
 }

@@ -7,7 +7,7 @@
 #include "parts/record/run_description.h"
 
 void MemoryRecording::graphicsEntered() {
-    recorder_.emplace(stream_, framesPerSecond_);
+    recorder_.emplace(stream_);
     closed_.clear();
     cutShort_ = false;
     pollInput();

@@ -8,18 +8,16 @@
 #include "parts/record/gif_recorder.h"
 #include "parts/record/memory_gif_stream.h"
 
-// A recording of the run kept in memory, for a host with no file to stream it into (the
-// page) or one that puts its file in place whole (Windows): the GIF that --record writes,
-// sampled as it samples, which can be taken whole at any moment. A long run
+// A recording of the run kept in memory, for a host with no file (the page): the GIF that
+// --record writes, sampled as it samples, which can be taken whole at any moment. A long run
 // stops being recorded once the file reaches its limit, closed there as a run ended then
 // would close it.
 class MemoryRecording {
   public:
     // About 10 minutes of the default figure, 4 of the busiest.
     static constexpr std::size_t defaultLongestBytes = std::size_t{48} << 20;
-    explicit MemoryRecording(std::size_t longestBytes = defaultLongestBytes,
-                             int framesPerSecond = defaultRecordingFramesPerSecond)
-        : longestBytes_(longestBytes), framesPerSecond_(framesPerSecond) {}
+    explicit MemoryRecording(std::size_t longestBytes = defaultLongestBytes)
+        : longestBytes_(longestBytes) {}
 
     void graphicsEntered();
     void pollInput();
@@ -36,7 +34,6 @@ class MemoryRecording {
     void finish();
 
     std::size_t longestBytes_;
-    int framesPerSecond_;
     MemoryGifStream stream_;
     std::optional<GifRecorder> recorder_;
     std::vector<std::uint8_t> closed_;  // once the recording has ended
