@@ -201,6 +201,54 @@ expect_end "a key after the recorded frames"
 "$linux" --headless --seed 7 --frames 100 --record "$work/linux.gif" /L9 /M </dev/null >/dev/null
 cmp -s "$work/window.gif" "$work/linux.gif" || fail "the window's recording differs from Linux's"
 
+# A long recording streams into its file: the program's peak resident memory (Wine runs it
+# as the waited child) is the same for ten times the frames.
+peak_kilobytes() {
+    python3 - "$@" <<'PYTHON'
+import resource, subprocess, sys
+status = subprocess.call(sys.argv[1:], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL)
+print(status, resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)
+PYTHON
+}
+peaks=()
+for frames in 10000 100000; do
+    read -r status peak <<<"$(peak_kilobytes wine "$exe" --headless --seed 2 --frames "$frames" \
+        --record-fps 1 --record "$(winpath "$work/long.gif")" /L32 2>"$work/err")"
+    [ "$status" = 0 ] || fail "the recording of $frames frames: status $status: $(cat "$work/err")"
+    peaks+=("$peak")
+done
+[ "${peaks[1]}" -lt $((peaks[0] + 2048)) ] ||
+    fail "100,000 frames recorded took ${peaks[1]} kB at the peak, 10,000 took ${peaks[0]} kB"
+"$linux" --headless --seed 2 --frames 100000 --record-fps 1 --record "$work/linux.gif" /L32 \
+    </dev/null >/dev/null
+cmp -s "$work/long.gif" "$work/linux.gif" || fail "the long recording differs from Linux's"
+
+# A recording that cannot be written to its end (the file size limit, its signal ignored)
+# ends the run with the system's reason and leaves no file; the snapshot is still written.
+status=0
+(trap '' XFSZ; ulimit -f 64; exec wine "$exe" --headless --seed 2 --frames 20000 \
+    --snapshot "$(winpath "$work/limited.png")" --record "$(winpath "$work/limited.gif")" \
+    /L8 /M /V) </dev/null >"$work/out" 2>"$work/err" || status=$?
+[ "$status" = 1 ] || fail "a recording over the size limit: status $status: $(cat "$work/err")"
+grep -Eqx 'quelix: cannot write the recording .* \([^)]+\); check that .*' "$work/err" ||
+    fail "a recording over the size limit was reported as: $(cat "$work/err")"
+! grep -q '(Success)' "$work/err" || fail "a failed write was reported as a success"
+[ -s "$work/limited.png" ] || fail "the snapshot was not written beside a failed recording"
+leftovers=$(find "$work" -maxdepth 1 -name 'limited.gif*')
+[ -z "$leftovers" ] || fail "a failed recording left $leftovers"
+
+# A run killed while it records leaves nothing: the system removes the file being written.
+wine "$exe" --headless --record "$(winpath "$work/killed.gif")" /L32 </dev/null >/dev/null \
+    2>"$work/err" &
+app=$!
+pids+=("$app")
+being_written() { [ -n "$(find "$work" -maxdepth 1 -name 'killed.gif.*')" ]; }
+eventually being_written || fail "the killed run's recording was never begun: $(cat "$work/err")"
+kill -KILL "$app"
+wait "$app" 2>/dev/null || true  # its status is the signal's
+eventually test -z "$(find "$work" -maxdepth 1 -name 'killed.gif*')" ||
+    fail "a killed run left $(find "$work" -maxdepth 1 -name 'killed.gif*')"
+
 # Keys: a key ends the animation and the information screen shows in the window, Alt+Enter
 # fills the screen and is no key for the program, one more key ends the run.
 info_shown() {
