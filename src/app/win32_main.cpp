@@ -41,9 +41,14 @@ void prepareStandardStreams() {
     _setmode(_fileno(stdout), _O_BINARY);
 }
 
-// Ctrl+C or a closed console asks for an orderly end, as SIGINT does on Linux.
+// Ctrl+C or a closed console asks for an orderly end, as SIGINT does on Linux. Windows
+// ends the process as the handler returns from a closed console (or a few seconds after),
+// so there the handler waits for the run to end, its outputs written, which ends this
+// thread with it.
 BOOL WINAPI onConsoleControl(DWORD event) {
     requestEnd(event == CTRL_C_EVENT ? 130 : 129);
+    if (event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT)
+        Sleep(INFINITE);
     return TRUE;
 }
 
