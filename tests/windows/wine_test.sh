@@ -94,6 +94,7 @@ while read -r seed frames switches; do
 done <<'CASES'
 7 50 /L9 /M
 1 300 /L32 /M /V
+123456 20 /C12 /D3
 123456 200 --record-fps=10 /C12 /D3
 CASES
 
