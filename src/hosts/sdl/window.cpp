@@ -12,15 +12,14 @@
 
 #include "devices/display.h"
 #include "devices/program_end.h"
-#include "hosts/host_services.h"
 #include "hosts/sdl/window_keys.h"
 #include "hosts/sdl/x11_watch.h"
+#include "hosts/window_services.h"
 #include "os/process/sleep.h"
 #include "parts/picture/screen_painter.h"
 #include "parts/picture/shown_screen.h"
-#include "parts/picture/window_layout.h"
-#include "parts/text/printable.h"
 #include "parts/picture/window_loop.h"
+#include "parts/text/printable.h"
 
 namespace {
 
@@ -66,21 +65,16 @@ bool showsNothing(const char* driver) {
                "); use --terminal to draw in this terminal, or --headless to run without one");
 }
 
-class WindowHost : public HostServices, LoopWindow {
+class WindowHost : public WindowServices {
   public:
     WindowHost(HostServices services, WindowSettings settings)
-        : HostServices(std::move(services)), settings_(settings) {}
+        : WindowServices(std::move(services)), settings_(settings) {}
 
-    // Serves the window's events and presents while the run waits.
-    void sleepUntil(double deadline) override;
-    void graphicsEntered() override;
-    void textChanged(const TextChange& change) override;
-    void pollInput() override;
-    bool awaitKey() override;
     void programEnding(int status) override;
 
   private:
-    void open();
+    void open() override;
+    bool readsKeys() const override { return windowKeyboard_; }
     void watchForLoss();
     // The window loop's calls.
     void pump() override;
@@ -92,13 +86,11 @@ class WindowHost : public HostServices, LoopWindow {
     void takeSurface(bool windowChanged);
 
     WindowSettings settings_;
-    WindowLoop loop_{*this, WindowPace{}};
     SDL_Window* window_ = nullptr;
     SDL_Surface* surface_ = nullptr;
     // For a window whose pixels are not of 32 bits with 8-bit components: painted here,
     // then converted.
     SDL_Surface* canvas_ = nullptr;
-    ShownScreen shown_;
     ScreenPainter painter_;
     std::array<SDL_Rect, ScreenPainter::mostRects> updateRects_{};
     int windowedWidth_ = screenWidth;  // the size to go back to from fullscreen
@@ -133,10 +125,7 @@ void WindowHost::open() {
         desktop.w -= waylandDecorationRoom;
         desktop.h -= waylandDecorationRoom + waylandPanelRoom;
     }
-    const WindowFactor chosen = windowFactor(settings_.scale, desktop.w, desktop.h);
-    if (!chosen.notice.empty())
-        std::fprintf(stderr, "quelix: %s\n", chosen.notice.c_str());
-    const int factor = chosen.factor;
+    const int factor = chosenFactor(settings_.scale, desktop.w, desktop.h);
     // Hidden until its pixels are made, so that it shows the picture once it is seen.
     const Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
                          (settings_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
@@ -156,9 +145,9 @@ void WindowHost::open() {
     SDL_DisplayMode mode{};
     const bool knownRefresh =
         SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0;
-    loop_.showsAtRefresh(knownRefresh ? 1.0 / mode.refresh_rate : commonRefreshSeconds);
+    loop().showsAtRefresh(knownRefresh ? 1.0 / mode.refresh_rate : commonRefreshSeconds);
     SDL_StartTextInput();
-    shown_.windowChanged();
+    shown().windowChanged();
 }
 
 void WindowHost::watchForLoss() {
@@ -168,44 +157,6 @@ void WindowHost::watchForLoss() {
         return;
     watchX11Window(info.info.x11.display, info.info.x11.window);
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
-}
-
-// While the window is open, pacing and waiting for tones keep it presenting, resizing
-// and taking keys.
-void WindowHost::sleepUntil(double deadline) {
-    if (window_ == nullptr) {
-        sleepOnWallClock(deadline);
-    } else {
-        loop_.serveUntil(deadline);
-    }
-}
-
-void WindowHost::graphicsEntered() {
-    if (window_ == nullptr)
-        open();
-    HostServices::graphicsEntered();
-}
-
-// Once the window is open it shows the text screen itself; the cursor is never shown.
-void WindowHost::textChanged(const TextChange& change) {
-    if (window_ == nullptr)
-        HostServices::textChanged(change);
-    shown_.textChanged();
-}
-
-void WindowHost::pollInput() {
-    HostServices::pollInput();  // the terminal's keys only until the window opens
-    if (window_ != nullptr)
-        loop_.poll();
-}
-
-bool WindowHost::awaitKey() {
-    if (window_ == nullptr)
-        return HostServices::awaitKey();
-    if (!windowKeyboard_)
-        return false;
-    loop_.serveUntilKey();
-    return true;
 }
 
 void WindowHost::programEnding(int status) {
@@ -228,7 +179,7 @@ void WindowHost::pump() {
 
 // A lost window shows nothing more.
 bool WindowHost::changed() const {
-    return !x11WindowLost() && shown_.changed();
+    return !x11WindowLost() && shown().changed();
 }
 
 // The event that ends a wait is handled here; the others wait for the next pump.
@@ -264,18 +215,18 @@ void WindowHost::handle(const SDL_Event& event) {
             // A character key given here (Alt+A) must not come again as the text it types.
             const std::string pressed = pressedKey(key.sym, key.mod);
             swallowText_ = !pressed.empty() && key.sym >= SDLK_SPACE && key.sym < SDLK_DELETE;
-            loop_.pushKey(pressed);
+            loop().pushKey(pressed);
             break;
         }
         case SDL_TEXTINPUT:
             if (!swallowText_) {
                 for (char code : typedCodes(event.text.text))
-                    loop_.pushKey(std::string(1, code));
+                    loop().pushKey(std::string(1, code));
             }
             swallowText_ = false;
             break;
         case SDL_WINDOWEVENT:
-            shown_.windowChanged();
+            shown().windowChanged();
             break;
         case SDL_SYSWMEVENT:
             noteX11Event(event.syswm.msg->msg.x11.event);
@@ -295,7 +246,7 @@ void WindowHost::toggleFullscreen() {
     if (!settings_.fullscreen)
         SDL_SetWindowSize(window_, windowedWidth_, windowedHeight_);
     SDL_ShowCursor(settings_.fullscreen ? SDL_DISABLE : SDL_ENABLE);
-    shown_.windowChanged();
+    shown().windowChanged();
 }
 
 // The window's pixels, made anew by SDL when its size changed; each new set, and any
@@ -334,7 +285,7 @@ void WindowHost::takeSurface(bool windowChanged) {
 }
 
 void WindowHost::present() {
-    const ScreenToShow view = shown_.next();
+    const ScreenToShow view = shown().next();
     takeSurface(view.windowChanged);
     if (surface_ == nullptr)
         fatalError("cannot show the window (" + printable(SDL_GetError()) + ")");

@@ -6,21 +6,17 @@
 #undef Rectangle
 
 #include <algorithm>
-#include <cstdio>
-#include <optional>
 
 #include "devices/clock.h"
 #include "devices/display.h"
 #include "devices/program_end.h"
 #include "hosts/win32/gdi_painter.h"
 #include "hosts/win32/window_keys.h"
-#include "os/process/sleep.h"
+#include "hosts/window_services.h"
 #include "os/win32/console_win32.h"
 #include "os/win32/timer_wait.h"
-#include "parts/picture/shown_screen.h"
-#include "parts/picture/window_layout.h"
-#include "parts/saver/saver_input.h"
 #include "parts/picture/window_loop.h"
+#include "parts/saver/saver_input.h"
 
 namespace {
 
@@ -52,16 +48,10 @@ struct Placement {
     HWND parent = nullptr;
 };
 
-// The program's own window: the screen at the factor chosen for the work area, centred in
-// it.
-Placement programPlacement(std::optional<int> scale) {
-    RECT work{};
-    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-    const WindowFactor chosen = windowFactor(scale, work.right - work.left, work.bottom - work.top);
-    if (!chosen.notice.empty())
-        std::fprintf(stderr, "quelix: %s\n", chosen.notice.c_str());
+// The program's own window: the screen at the factor chosen, centred in the work area.
+Placement programPlacement(const RECT& work, int factor) {
     Placement at;
-    RECT outer{0, 0, screenWidth * chosen.factor, screenHeight * chosen.factor};
+    RECT outer{0, 0, screenWidth * factor, screenHeight * factor};
     AdjustWindowRectEx(&outer, at.style, FALSE, 0);
     at.width = outer.right - outer.left;
     at.height = outer.bottom - outer.top;
@@ -90,18 +80,6 @@ Placement previewPlacement(HWND parent) {
             parent};
 }
 
-Placement placementOf(const Win32WindowSettings& settings) {
-    switch (settings.kind) {
-        case WindowKind::saver:
-            return saverPlacement();
-        case WindowKind::preview:
-            return previewPlacement(reinterpret_cast<HWND>(settings.parent));
-        case WindowKind::program:
-            break;
-    }
-    return programPlacement(settings.scale);
-}
-
 // The display's refresh, where the window's device tells it.
 double refreshSeconds(HWND window) {
     HDC dc = GetDC(window);
@@ -110,16 +88,11 @@ double refreshSeconds(HWND window) {
     return refresh > 1 ? 1.0 / refresh : commonRefreshSeconds;
 }
 
-class Win32WindowHost : public HostServices, LoopWindow {
+class Win32WindowHost : public WindowServices {
   public:
     Win32WindowHost(HostServices services, Win32WindowSettings settings)
-        : HostServices(std::move(services)), settings_(settings) {}
+        : WindowServices(std::move(services)), settings_(settings) {}
 
-    void sleepUntil(double deadline) override;
-    void graphicsEntered() override;
-    void textChanged(const TextChange& change) override;
-    void pollInput() override;
-    bool awaitKey() override;
     void programEnding(int status) override;
 
   private:
@@ -128,7 +101,10 @@ class Win32WindowHost : public HostServices, LoopWindow {
     bool handleSaverInput(UINT message, LPARAM l);
     bool handleKey(UINT message, WPARAM w);
     void handleCharacter(WPARAM w);
-    void open();
+    void open() override;
+    // A saver reads no keys of the program's: any input ends it.
+    bool readsKeys() const override { return settings_.kind == WindowKind::program; }
+    Placement placement();
     void takeSaverInput();
     void place();
     void toggleFullscreen();
@@ -141,11 +117,9 @@ class Win32WindowHost : public HostServices, LoopWindow {
     bool wait(double seconds) override;
 
     Win32WindowSettings settings_;
-    WindowLoop loop_{*this, WindowPace{}};
     HWND window_ = nullptr;
     bool lost_ = false;  // the preview's window went, taking ours with it
     RECT restore_{};     // the program window's place before it filled the monitor
-    ShownScreen shown_;
     GdiPainter painter_;
     SaverInput saverInput_;
     wchar_t highSurrogate_ = 0;
@@ -154,7 +128,7 @@ class Win32WindowHost : public HostServices, LoopWindow {
 void Win32WindowHost::open() {
     const HINSTANCE instance = GetModuleHandleW(nullptr);
     registerWindowClass(instance, windowProcedure, settings_.kind == WindowKind::program);
-    const Placement at = placementOf(settings_);
+    const Placement at = placement();
     window_ = CreateWindowExW(at.extended, windowClass, L"Quelix", at.style, at.x, at.y, at.width,
                               at.height, at.parent, nullptr, instance, this);
     if (window_ == nullptr)
@@ -164,8 +138,23 @@ void Win32WindowHost::open() {
     ShowWindow(window_, settings_.kind == WindowKind::program ? SW_SHOWNORMAL : SW_SHOW);
     if (settings_.kind == WindowKind::saver)
         takeSaverInput();
-    loop_.showsAtRefresh(refreshSeconds(window_));
+    loop().showsAtRefresh(refreshSeconds(window_));
     place();
+}
+
+Placement Win32WindowHost::placement() {
+    switch (settings_.kind) {
+        case WindowKind::saver:
+            return saverPlacement();
+        case WindowKind::preview:
+            return previewPlacement(reinterpret_cast<HWND>(settings_.parent));
+        case WindowKind::program:
+            break;
+    }
+    RECT work{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    return programPlacement(
+        work, chosenFactor(settings_.scale, work.right - work.left, work.bottom - work.top));
 }
 
 // The saver takes the input, without a cursor; a move is measured from where the mouse is.
@@ -182,15 +171,15 @@ void Win32WindowHost::takeSaverInput() {
 void Win32WindowHost::place() {
     RECT client{};
     GetClientRect(window_, &client);
-    RECT shown = client;
+    RECT showing = client;
     if (settings_.kind == WindowKind::saver) {
         const POINT origin{GetSystemMetrics(SM_XVIRTUALSCREEN),
                            GetSystemMetrics(SM_YVIRTUALSCREEN)};
-        shown = {-origin.x, -origin.y, -origin.x + GetSystemMetrics(SM_CXSCREEN),
-                 -origin.y + GetSystemMetrics(SM_CYSCREEN)};
+        showing = {-origin.x, -origin.y, -origin.x + GetSystemMetrics(SM_CXSCREEN),
+                   -origin.y + GetSystemMetrics(SM_CYSCREEN)};
     }
-    painter_.place(client, shown);
-    shown_.windowChanged();
+    painter_.place(client, showing);
+    shown().windowChanged();
 }
 
 void Win32WindowHost::toggleFullscreen() {
@@ -211,43 +200,6 @@ void Win32WindowHost::toggleFullscreen() {
                      SWP_FRAMECHANGED | SWP_NOZORDER);
     }
     ShowCursor(settings_.fullscreen ? FALSE : TRUE);
-}
-
-void Win32WindowHost::sleepUntil(double deadline) {
-    if (window_ == nullptr) {
-        sleepOnWallClock(deadline);
-    } else {
-        loop_.serveUntil(deadline);
-    }
-}
-
-void Win32WindowHost::graphicsEntered() {
-    if (window_ == nullptr)
-        open();
-    HostServices::graphicsEntered();
-}
-
-// Once the window is open it shows the text screen itself.
-void Win32WindowHost::textChanged(const TextChange& change) {
-    if (window_ == nullptr)
-        HostServices::textChanged(change);
-    shown_.textChanged();
-}
-
-void Win32WindowHost::pollInput() {
-    HostServices::pollInput();  // the recording samples the screen
-    if (window_ != nullptr)
-        loop_.poll();
-}
-
-// A saver reads no keys of the program's: any input ends it.
-bool Win32WindowHost::awaitKey() {
-    if (window_ == nullptr)
-        return HostServices::awaitKey();
-    if (settings_.kind != WindowKind::program)
-        return false;
-    loop_.serveUntilKey();
-    return true;
 }
 
 void Win32WindowHost::programEnding(int status) {
@@ -278,12 +230,12 @@ void Win32WindowHost::pump() {
 
 // A lost preview shows nothing more.
 bool Win32WindowHost::changed() const {
-    return !lost_ && shown_.changed();
+    return !lost_ && shown().changed();
 }
 
 void Win32WindowHost::present() {
     HDC dc = GetDC(window_);
-    painter_.paint(dc, shown_.next(), false);
+    painter_.paint(dc, shown().next(), false);
     ReleaseDC(window_, dc);
 }
 
@@ -351,7 +303,7 @@ LRESULT Win32WindowHost::handle(UINT message, WPARAM w, LPARAM l) {
 void Win32WindowHost::paintWhole() {
     PAINTSTRUCT paint;
     HDC dc = BeginPaint(window_, &paint);
-    painter_.paint(dc, shown_.next(), true);
+    painter_.paint(dc, shown().next(), true);
     EndPaint(window_, &paint);
 }
 
@@ -365,7 +317,7 @@ bool Win32WindowHost::handleKey(UINT message, WPARAM w) {
     }
     if (w == VK_F4 && message == WM_SYSKEYDOWN)
         return false;  // Alt+F4 closes the window
-    loop_.pushKey(pressedKey(static_cast<unsigned>(w), (GetKeyState(VK_LMENU) & 0x8000) != 0));
+    loop().pushKey(pressedKey(static_cast<unsigned>(w), (GetKeyState(VK_LMENU) & 0x8000) != 0));
     return true;
 }
 
@@ -382,7 +334,7 @@ void Win32WindowHost::handleCharacter(WPARAM w) {
     const wchar_t pair[] = {highSurrogate_, unit};
     const bool joined = highSurrogate_ != 0 && unit >= 0xDC00 && unit < 0xE000;
     highSurrogate_ = 0;
-    loop_.pushKey(typedKey(joined ? std::wstring_view(pair, 2) : std::wstring_view(&unit, 1)));
+    loop().pushKey(typedKey(joined ? std::wstring_view(pair, 2) : std::wstring_view(&unit, 1)));
 }
 
 // A key, a click or a mouse moved a few pixels ends the saver; so does losing the screen.
