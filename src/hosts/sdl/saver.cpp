@@ -20,18 +20,12 @@
 #include "parts/picture/label.h"
 #include "parts/picture/screen_painter.h"
 #include "parts/picture/window_layout.h"
+#include "parts/picture/window_loop.h"
 #include "parts/text/printable.h"
 #include "parts/text/window_id.h"
-#include "parts/picture/window_loop.h"
 
 namespace {
 
-// A saver's window gives no refresh rate: the common one is taken. Its events and changes
-// are looked at together once a refresh, as the run wakes about once a refresh to draw its
-// frames: a look due soon after is taken at that wake-up, not at one of its own. A signal
-// ends the sleep between, so an end asked for is seen at once.
-constexpr WindowPace saverPace{commonRefreshSeconds, commonRefreshSeconds, false,
-                               commonRefreshSeconds / 4, true};
 // What one more request costs the X server, in pixels it could have copied instead.
 constexpr int requestPixels = 400;
 

@@ -35,6 +35,18 @@ struct WindowPace {
     bool endsWhenAsked = false;
 };
 
+// A screen saver's window gives no refresh rate: the common one is taken. Its events and
+// changes are looked at together once a refresh, as the run wakes about once a refresh to
+// draw its frames: a look due soon after is taken at that wake-up, not at one of its own.
+// A signal ends the sleep between, so an end asked for is seen at once.
+inline constexpr WindowPace saverPace{
+    .pumpSeconds = commonRefreshSeconds,
+    .refreshSeconds = commonRefreshSeconds,
+    .waitEndsAtEvents = false,
+    .slackSeconds = commonRefreshSeconds / 4,
+    .endsWhenAsked = true,
+};
+
 // The loop that serves an open window while the program sleeps, polls or waits for a key:
 // it pumps the window's events, presents what changed at most once a refresh, and wakes
 // for the next present, on the wall clock. Every window host drives its window with one.

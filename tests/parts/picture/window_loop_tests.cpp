@@ -13,12 +13,10 @@
 namespace {
 
 constexpr double start = 1000.0;
-constexpr double refresh = 1.0 / 60;
+constexpr double refresh = commonRefreshSeconds;
 
-// A window's pace, and that of a saver's window, which is only looked at, as the hosts
-// set them.
+// A window's pace; a saver's window, which is only looked at, has saverPace.
 const WindowPace windowPace{};
-const WindowPace saverPace{refresh, refresh, false, refresh / 4, true};
 
 // Something that happens to the window at a time, seconds from the start.
 struct Event {
@@ -57,6 +55,18 @@ class FakeWindow : public LoopWindow {
     std::size_t next_ = 0;
 };
 
+// A case's start: the run reset, the fake clock at the start, and a window whose screen
+// changes all the time or never, served at a pace.
+struct Serving {
+    Serving(WindowPace pace, bool changing) : loop(window, pace) {
+        resetDevices();
+        fake_clock::install(start);
+        window.changing = changing;
+    }
+    FakeWindow window;
+    WindowLoop loop;
+};
+
 // The least time between two of the times.
 double closest(const std::vector<double>& times) {
     double least = 1e9;
@@ -86,19 +96,16 @@ TEST(WindowLoop, PresentsAtMostOnceARefreshAndWakesForTheNext) {
          7, 0.098},
     };
     for (const auto& c : cases) {
-        resetDevices();
-        fake_clock::install(start);
-        FakeWindow window;
-        WindowLoop loop(window, c.pace);
-        loop.showsAtRefresh(c.refreshSeconds);
-        loop.serveUntil(start + c.seconds);
+        Serving s(c.pace, true);
+        s.loop.showsAtRefresh(c.refreshSeconds);
+        s.loop.serveUntil(start + c.seconds);
         EXPECT_DOUBLE_EQ(fake_clock::now(), start + c.seconds) << c.name << ": at the deadline";
-        ASSERT_EQ(window.presents.size(), c.presents) << c.name;
-        EXPECT_NEAR(window.presents.back(), c.last, 1e-9) << c.name;
-        EXPECT_GE(closest(window.presents), c.refreshSeconds - c.pace.slackSeconds - 1e-9)
+        ASSERT_EQ(s.window.presents.size(), c.presents) << c.name;
+        EXPECT_NEAR(s.window.presents.back(), c.last, 1e-9) << c.name;
+        EXPECT_GE(closest(s.window.presents), c.refreshSeconds - c.pace.slackSeconds - 1e-9)
             << c.name;
-        EXPECT_EQ(window.waits.size(), c.waits) << c.name;
-        EXPECT_EQ(window.pumps.size(), c.pumps) << c.name;
+        EXPECT_EQ(s.window.waits.size(), c.waits) << c.name;
+        EXPECT_EQ(s.window.pumps.size(), c.pumps) << c.name;
     }
 }
 
@@ -114,16 +121,13 @@ TEST(WindowLoop, AnUnchangedScreenWakesOnlyForEventsOrALook) {
         {"a saver's window", saverPace, 30},
     };
     for (const auto& c : cases) {
-        resetDevices();
-        fake_clock::install(start);
-        FakeWindow window;
-        window.changing = false;
-        WindowLoop loop(window, c.pace);
-        loop.serveUntil(start + 0.5);
+        Serving s(c.pace, false);
+        s.loop.serveUntil(start + 0.5);
         EXPECT_DOUBLE_EQ(fake_clock::now(), start + 0.5) << c.name;
-        EXPECT_TRUE(window.presents.empty()) << c.name;
-        EXPECT_EQ(window.waits.size(), c.waits) << c.name;
-        EXPECT_GE(closest(window.pumps), c.pace.pumpSeconds - c.pace.slackSeconds - 1e-9) << c.name;
+        EXPECT_TRUE(s.window.presents.empty()) << c.name;
+        EXPECT_EQ(s.window.waits.size(), c.waits) << c.name;
+        EXPECT_GE(closest(s.window.pumps), c.pace.pumpSeconds - c.pace.slackSeconds - 1e-9)
+            << c.name;
     }
 }
 
@@ -139,15 +143,11 @@ TEST(WindowLoop, AChangeShowsAtOnceInAWindowAndAtTheNextLookInASaversWindow) {
         {"a saver's window", saverPace, refresh},
     };
     for (const auto& c : cases) {
-        resetDevices();
-        fake_clock::install(start);
-        FakeWindow window;
-        window.changing = false;
-        window.events = {{0.005, [&window] { window.changing = true; }}};
-        WindowLoop loop(window, c.pace);
-        loop.serveUntil(start + 0.05);
-        ASSERT_FALSE(window.presents.empty()) << c.name;
-        EXPECT_NEAR(window.presents.front(), c.shown, 1e-9) << c.name;
+        Serving s(c.pace, false);
+        s.window.events = {{0.005, [&s] { s.window.changing = true; }}};
+        s.loop.serveUntil(start + 0.05);
+        ASSERT_FALSE(s.window.presents.empty()) << c.name;
+        EXPECT_NEAR(s.window.presents.front(), c.shown, 1e-9) << c.name;
     }
 }
 
@@ -164,18 +164,16 @@ TEST(WindowLoop, PollsPumpAtMostEveryPumpSeconds) {
         {"a saver's window", saverPace, 6},
     };
     for (const auto& c : cases) {
-        resetDevices();
-        FakeWindow window;
-        WindowLoop loop(window, c.pace);
+        Serving s(c.pace, true);
         for (int poll = 0; poll * 0.0007 < 0.1; ++poll) {
             fake_clock::install(start + poll * 0.0007);
-            loop.poll();
+            s.loop.poll();
         }
-        EXPECT_EQ(window.pumps.size(), c.pumps) << c.name;
-        EXPECT_GE(closest(window.pumps), c.pace.pumpSeconds) << c.name;
-        EXPECT_EQ(window.presents.size(), 6U) << c.name;
-        EXPECT_GE(closest(window.presents), refresh) << c.name;
-        EXPECT_TRUE(window.waits.empty()) << c.name;
+        EXPECT_EQ(s.window.pumps.size(), c.pumps) << c.name;
+        EXPECT_GE(closest(s.window.pumps), c.pace.pumpSeconds) << c.name;
+        EXPECT_EQ(s.window.presents.size(), 6U) << c.name;
+        EXPECT_GE(closest(s.window.presents), refresh) << c.name;
+        EXPECT_TRUE(s.window.waits.empty()) << c.name;
     }
 }
 
@@ -199,23 +197,19 @@ TEST(WindowLoop, AKeyOrAnAskedEndEndsTheServingThatWaitsForIt) {
         {"an end asked for while a saver sleeps", saverPace, false, What::end, 0.25},
     };
     for (const auto& c : cases) {
-        resetDevices();
-        fake_clock::install(start);
-        FakeWindow window;
-        window.changing = false;
-        WindowLoop loop(window, c.pace);
-        window.events = {{0.25,
-                          [&] {
-                              if (c.what == What::end)
-                                  requestEnd(0);
-                              else
-                                  loop.pushKey(c.what == What::key ? "a" : "");
-                          }},
-                         {2, [] { requestEnd(0); }}};
+        Serving s(c.pace, false);
+        s.window.events = {{0.25,
+                            [&] {
+                                if (c.what == What::end)
+                                    requestEnd(0);
+                                else
+                                    s.loop.pushKey(c.what == What::key ? "a" : "");
+                            }},
+                           {2, [] { requestEnd(0); }}};
         if (c.untilKey) {
-            loop.serveUntilKey();
+            s.loop.serveUntilKey();
         } else {
-            loop.serveUntil(start + 2);
+            s.loop.serveUntil(start + 2);
         }
         EXPECT_DOUBLE_EQ(fake_clock::now(), start + c.ends) << c.name;
         clearEndRequest();
@@ -234,17 +228,13 @@ TEST(WindowLoop, EventsAWaitTellsOfArePumpedAtOnce) {
         {false, {0, 0.05}},
     };
     for (const auto& c : cases) {
-        resetDevices();
-        fake_clock::install(start);
-        FakeWindow window;
-        window.changing = false;
-        window.events = {{0.001}};
-        window.reportsEvents = c.reportsEvents;
-        WindowLoop loop(window, windowPace);
-        loop.serveUntil(start + 0.05);
-        ASSERT_EQ(window.pumps.size(), c.pumps.size()) << c.reportsEvents;
+        Serving s(windowPace, false);
+        s.window.events = {{0.001}};
+        s.window.reportsEvents = c.reportsEvents;
+        s.loop.serveUntil(start + 0.05);
+        ASSERT_EQ(s.window.pumps.size(), c.pumps.size()) << c.reportsEvents;
         for (std::size_t i = 0; i < c.pumps.size(); ++i)
-            EXPECT_NEAR(window.pumps[i], c.pumps[i], 1e-9) << c.reportsEvents << ", " << i;
+            EXPECT_NEAR(s.window.pumps[i], c.pumps[i], 1e-9) << c.reportsEvents << ", " << i;
     }
 }
 
