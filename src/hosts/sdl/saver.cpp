@@ -19,6 +19,7 @@
 #include "parts/picture/font.h"
 #include "parts/picture/label.h"
 #include "parts/picture/screen_painter.h"
+#include "parts/picture/shown_screen.h"
 #include "parts/picture/window_layout.h"
 #include "parts/picture/window_loop.h"
 #include "parts/text/printable.h"
@@ -56,6 +57,9 @@ class SaverHost : public HostServices, LoopWindow {
     bool changed() const override;
     void present() override;
     bool wait(double seconds) override;
+    // The window shows the graphics screen, while it is there; what happened to the window
+    // while the text screen was up is painted when the graphics screen comes back.
+    bool shows() const { return inGraphicsMode() && !x11WindowLost(); }
     void fillBorders(const Rectangle& area);
     void showFramesPerSecond(bool painted);
     std::optional<std::string> lossReport() const;
@@ -68,11 +72,9 @@ class SaverHost : public HostServices, LoopWindow {
     int height_ = 0;
     PixelFormat format_;
     std::unique_ptr<X11Picture> picture_;
+    ShownScreen shown_;
     ScreenPainter painter_;
     WindowLoop loop_{*this, saverPace};
-    std::uint64_t windowVersion_ = 0;  // grows with every size change or exposure
-    std::uint64_t paintedWindowVersion_ = 0;
-    std::uint64_t shownVersion_ = 0;
     // The frame rate shown, and when and at which frame it was last worked out.
     std::string rateText_;
     double rateSince_ = 0;
@@ -114,7 +116,7 @@ void SaverHost::open() {
     gc_ = XCreateGC(display_, window_, 0, nullptr);
     XSetForeground(display_, gc_, format_.pixel(0));  // opaque black
     loop_.showsAtRefresh(commonRefreshSeconds);
-    ++windowVersion_;
+    shown_.windowChanged();
 }
 
 // The window's attributes, or a line on why the id cannot be drawn into.
@@ -192,12 +194,13 @@ void SaverHost::pump() {
             height_ = event.xconfigure.height;
         }
         if (event.type == ConfigureNotify || event.type == Expose)
-            ++windowVersion_;
+            shown_.windowChanged();
     }
 }
 
+// The text screen is on the console; a lost window shows nothing more.
 bool SaverHost::changed() const {
-    return displayVersion() + windowVersion_ != shownVersion_;
+    return shows() && shown_.changed();
 }
 
 bool SaverHost::wait(double seconds) {
@@ -208,21 +211,18 @@ bool SaverHost::wait(double seconds) {
 // A new, resized or exposed window is painted whole, black around the picture; after
 // that only the rectangles that changed are sent.
 void SaverHost::present() {
-    shownVersion_ = displayVersion() + windowVersion_;
-    if (!inGraphicsMode() || x11WindowLost())
-        return;  // the text screen is on the console; a lost window shows nothing
-    const bool whole = windowVersion_ != paintedWindowVersion_;
-    if (whole) {
-        paintedWindowVersion_ = windowVersion_;
+    if (!shows())
+        return;
+    const ScreenToShow view = shown_.next();
+    if (view.windowChanged) {
         painter_.retarget({nullptr, width_, height_, 0, format_});
         fillBorders(screenArea(width_, height_));
     }
-    const std::uint8_t* picture = framebuffer();
-    const auto changed = painter_.changes(picture, palette(), takePresenterRows(), requestPixels);
+    const auto changed = painter_.changes(view.picture, *view.palette, view.rows, requestPixels);
     for (const Rectangle& rect : changed)
-        picture_->send(painter_, picture, rect, gc_);
+        picture_->send(painter_, view.picture, rect, gc_);
     if (settings_.framesPerSecond)
-        showFramesPerSecond(whole || !changed.empty());
+        showFramesPerSecond(view.windowChanged || !changed.empty());
     XFlush(display_);
 }
 
