@@ -22,6 +22,7 @@
 #include "parts/keys/web_keys.h"
 #include "parts/picture/screen_painter.h"
 #include "parts/picture/shown_screen.h"
+#include "parts/picture/window_loop.h"
 #include "parts/record/indexed_png.h"
 #include "parts/record/memory_recording.h"
 
@@ -30,7 +31,6 @@ namespace {
 // A run that never sleeps (--speed max) still gives the page its turn this often.
 constexpr double longestBusySeconds = 0.016;
 constexpr unsigned keyWaitMilliseconds = 20;
-constexpr double refreshSeconds = 1.0 / 60;
 
 // The page's side of the host, in web/index.html.
 // The page's canvas shows the host's pixels where they are, in the program's memory; only
@@ -117,7 +117,7 @@ WebHost* activeWebHost = nullptr;
 void WebHost::yieldFor(double seconds) {
     if (wallClock().now() >= nextPresent_) {
         present();
-        nextPresent_ = wallClock().now() + refreshSeconds;
+        nextPresent_ = wallClock().now() + commonRefreshSeconds;
     }
     emscripten_sleep(seconds > 0 ? static_cast<unsigned>(std::ceil(seconds * 1000)) : 0);
     lastYield_ = wallClock().now();
@@ -152,7 +152,7 @@ bool WebHost::awaitKey() {
 // The page shows a frame at each display refresh: a sleep of the pace shorter than that
 // costs a turn of the page and shows nothing sooner.
 void WebHost::graphicsEntered() {
-    setShortestPaceSleep(refreshSeconds);
+    setShortestPaceSleep(commonRefreshSeconds);
     recording_.graphicsEntered();
     announceStart(randomSeed());
 }
