@@ -1,4 +1,5 @@
-// The tones through a real audio device: SDL's disk driver writes what the program played.
+// The tones through the program's audio device, its samples written to a file in place of
+// the sound server (QUELIX_AUDIO_FILE), as they would be played.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -6,7 +7,9 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "blackbox/binary_support.h"
@@ -61,8 +64,11 @@ Sound measure(const std::vector<float>& samples) {
 }
 
 std::string diskAudio(const std::string& file) {
-    return "SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + file + " ";
+    return "QUELIX_AUDIO_FILE=" + file + " ";
 }
+
+// No sound server to be had.
+const std::string noServer = "PULSE_SERVER=unix:/nonexistent ";
 
 TEST_F(Binary, TheErrorReportSoundsTwoTicksAt2000HzBeforeItsBell) {
 #ifdef QUELIX_SANITIZED
@@ -104,9 +110,9 @@ TEST_F(Binary, MutedOrWithoutADeviceTheTonesKeepTheirTime) {
         bool saysSoundIsOff;
     } cases[] = {
         {"muted report", diskAudio(path("muted.raw")), "--mute /L40000", 2, 2 * tick, false},
-        {"report, no device", "SDL_AUDIODRIVER=none-such ", "/L40000", 2, 2 * tick, false},
+        {"report, no device", noServer, "/L40000", 2, 2 * tick, false},
         {"muted bounces", diskAudio(path("muted.raw")), "--mute" + bounces, 0, 3 * tick, false},
-        {"bounces, no device", "SDL_AUDIODRIVER=none-such ", bounces, 0, 3 * tick, true},
+        {"bounces, no device", noServer, bounces, 0, 3 * tick, true},
     };
     for (const auto& c : cases) {
         const auto start = std::chrono::steady_clock::now();
@@ -121,8 +127,8 @@ TEST_F(Binary, MutedOrWithoutADeviceTheTonesKeepTheirTime) {
     }
 }
 
-// On a machine with no sound card and no sound server, SDL tries each of its drivers, and
-// the audio libraries say nothing of it: the program's one line is all that is said.
+// On a machine with no sound card and no sound server, the audio library says nothing of
+// it: the program's one line is all that is said.
 TEST_F(Binary, WithNoSoundCardTheOnlyWordIsThatSoundIsOff) {
     std::ifstream cards("/proc/asound/cards");
     std::string firstLine;
@@ -133,7 +139,7 @@ TEST_F(Binary, WithNoSoundCardTheOnlyWordIsThatSoundIsOff) {
     fs::create_directory(path("runtime"));
     // No driver chosen, and no server to be found.
     const std::string machine =
-        "env -u SDL_AUDIODRIVER -u PULSE_SERVER -u PIPEWIRE_REMOTE HOME=" + path("home") +
+        "env -u QUELIX_AUDIO_FILE -u PULSE_SERVER -u PIPEWIRE_REMOTE HOME=" + path("home") +
         " XDG_RUNTIME_DIR=" + path("runtime") + " timeout --foreground 60 " + binary +
         " --headless ";
     const Result r =
@@ -149,18 +155,61 @@ TEST_F(Binary, WithNoSoundCardTheOnlyWordIsThatSoundIsOff) {
     EXPECT_EQ(onTerminal.out.find("sound is off"), std::string::npos) << onTerminal.out;
 }
 
-// SDL and its libraries are loaded for a sound or a window only: a silent headless run
-// starts without them.
-TEST_F(Binary, AHeadlessRunLoadsSdlOnlyForASound) {
-    const auto loadsSdl = [&](const std::string& arguments) {
-        // What the dynamic loader reports, on standard error, and that alone.
-        const Result r = shell("{ SDL_AUDIODRIVER=dummy LD_DEBUG=files timeout 60 " + binary +
-                               " --headless " + arguments + " </dev/null 2>&1 >/dev/null; }");
-        return r.out.find("libSDL2") != std::string::npos;
+// The libraries a run has mapped while it ran, read from /proc until it ends.
+std::string mappedLibraries(const std::vector<std::string>& arguments) {
+    const Started run = start(arguments);
+    std::set<std::string> seen;
+    for (;;) {
+        std::ifstream stat("/proc/" + std::to_string(run.pid) + "/stat");
+        std::string pid, name, state;
+        stat >> pid >> name >> state;
+        if (!stat || state == "Z")
+            break;
+        std::ifstream maps("/proc/" + std::to_string(run.pid) + "/maps");
+        for (std::string line; std::getline(maps, line);) {
+            const std::size_t slash = line.rfind('/');
+            if (slash != std::string::npos && line.find(".so", slash) != std::string::npos)
+                seen.insert(line.substr(slash + 1));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(finish(run), 0);
+    std::string names;
+    for (const std::string& library : seen)
+        names += library + " ";
+    return names;
+}
+
+// The audio device's library and the sound server's client are mapped for a sound only,
+// SDL and ALSA never when headless: a silent or muted run maps none of them.
+TEST_F(Binary, AHeadlessRunMapsTheAudioLibraryOnlyForASound) {
+    const std::vector<std::string> run = {"env",      "QUELIX_AUDIO_FILE=" + path("tones.raw"),
+                                          binary,     "--headless",
+                                          "--speed",  "1",
+                                          "--seed",   "4",
+                                          "--frames", "60",
+                                          "/L32"};
+    const struct {
+        const char* what;
+        std::vector<std::string> more;
+        bool sounds;
+    } cases[] = {
+        {"silent", {}, false},
+        {"muted", {"--mute", "/N1000"}, false},
+        {"tones", {"/N1000"}, true},
     };
-    EXPECT_FALSE(loadsSdl("--seed 1 --frames 10"));
-    EXPECT_FALSE(loadsSdl("--mute /L40000")) << "a muted tone";
-    EXPECT_TRUE(loadsSdl("/L40000")) << "the error report's tone";
+    for (const auto& c : cases) {
+        std::vector<std::string> arguments = run;
+        arguments.insert(arguments.end(), c.more.begin(), c.more.end());
+        const std::string mapped = mappedLibraries(arguments);
+        ASSERT_NE(mapped.find("libc.so"), std::string::npos) << c.what << ": maps read";
+        EXPECT_EQ(mapped.find("libquelix_audio.so") != std::string::npos, c.sounds)
+            << c.what << ": " << mapped;
+        EXPECT_EQ(mapped.find("libpulse") != std::string::npos, c.sounds)
+            << c.what << ": " << mapped;
+        for (const char* library : {"libSDL2", "libasound", "libquelix_sdl"})
+            EXPECT_EQ(mapped.find(library), std::string::npos) << c.what << ": " << mapped;
+    }
 }
 
 }  // namespace

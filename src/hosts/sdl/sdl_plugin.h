@@ -4,24 +4,20 @@
 #include <string>
 
 #include "devices/host.h"
-#include "hosts/audio.h"
 #include "hosts/host_services.h"
 #include "hosts/sdl/saver.h"
 #include "hosts/sdl/window.h"
 
-// The hosts and the device that need SDL or X: the window, the screen saver's window and
-// the audio device. They live in a library of their own beside the program
-// (libquelix_sdl.so), loaded when a window or a sound is first needed, so that a run
-// without either does not pay for loading SDL and the fifty libraries it brings.
+// The hosts that need SDL or X: the window and the screen saver's window. They live in a
+// library of their own beside the program (libquelix_sdl.so), loaded when a window is
+// first needed, so that a run without one does not pay for loading SDL and the fifty
+// libraries it brings.
 struct SdlPlugin {
     // The program in a window, opened when the graphics screen is entered. Until then,
     // and when the run never gets there, the console shows the text screen.
     std::unique_ptr<Host> (*makeWindowHost)(HostServices services, WindowSettings settings);
     // The program drawn into a window made by someone else (saver.h).
     std::unique_ptr<Host> (*makeSaverHost)(HostServices services, SaverHostSettings settings);
-    // The machine's audio device, opened for a first tone; none, with the reason, when
-    // there is no device.
-    std::unique_ptr<AudioDevice> (*openAudioDevice)(const Tone& first, std::string& reason);
 };
 
 // Loads the library once; null, with the reason, when it cannot be loaded.

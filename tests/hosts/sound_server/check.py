@@ -2,12 +2,11 @@
 when they are off.
 
   check.py program RECORDED DISK DISK_ARRIVALS
-      a run of the program recorded from the server (16-bit) beside the same run through
-      SDL's disk driver (32-bit float): tone time, gaps, pitch. The disk driver paces its
-      blocks by sleeping, a little longer each time than their length, and the program
-      keeps the tones in step with the clock by leaving a little out: the disk run's tone
-      time is taken in the seconds of the disk driver's own clock, its samples a second
-      measured from when its blocks arrived.
+      a run of the program recorded from the server (16-bit) beside the same run written to
+      a file in its place (32-bit float): tone time, gaps, pitch. The file's blocks are
+      paced by sleeping, each woken up a little late, and the program keeps the tones in
+      step with the clock by leaving a little out: the file run's tone time is taken in the
+      seconds of its own pace, its samples a second measured from when its blocks arrived.
   check.py schedule RECORDED ARRIVALS SCHEDULE
       the tone player's known schedule: each tone's start against the schedule plus one
       constant latency, its pitch and length, and that latency.
@@ -110,14 +109,14 @@ def program(recorded_path, disk_path, disk_arrivals_path):
     disk_gaps = [g for g in gaps(played) if g > LONGEST_GAP]
     longest = max(gaps(heard), default=0.0)
     hertz = pitch(recorded, heard)
-    print('tone time heard %.3f s, through the disk driver %.3f s (%+.2f %%; its clock %.0f '
+    print('tone time heard %.3f s, written to a file %.3f s (%+.2f %%; its clock %.0f '
           'samples a second)' % (heard_time, disk_time, 100 * (heard_time / disk_time - 1),
                                  disk_rate))
-    print('longest gap heard %.1f ms; gaps over 5 ms: %d heard, %d in the disk run' %
+    print('longest gap heard %.1f ms; gaps over 5 ms: %d heard, %d in the file' %
           (1000 * longest, len(heard_gaps), len(disk_gaps)))
     print('pitch heard %.2f Hz' % hertz)
-    expect(abs(heard_time / disk_time - 1) <= TONE_TIME, 'tone time within 1 % of the disk run')
-    expect(len(heard_gaps) <= len(disk_gaps), 'no gap over 5 ms the disk run lacks')
+    expect(abs(heard_time / disk_time - 1) <= TONE_TIME, 'tone time within 1 % of the file')
+    expect(len(heard_gaps) <= len(disk_gaps), 'no gap over 5 ms the file lacks')
     expect(abs(hertz / 1000 - 1) <= PITCH, 'pitch within 0.5 % of 1000 Hz')
 
 

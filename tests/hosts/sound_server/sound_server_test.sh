@@ -2,7 +2,8 @@
 # The tones through a real sound server, as a desktop user hears them: a private PulseAudio,
 # then PipeWire's PulseAudio server where it starts, with a null sink, run as an ordinary
 # user, its monitor recorded with parec. A run of the program is compared with the same run
-# through SDL's disk driver, and the tone player's known schedule with what was heard.
+# written to a file in its place (QUELIX_AUDIO_FILE), and the tone player's known schedule
+# with what was heard.
 # Prints the figures. Skipped (77) without the servers' packages.
 #
 #   sound_server_test.sh QUELIX TONE_PLAYER [--figures]
@@ -65,13 +66,14 @@ fresh() {
 }
 
 command=(--headless --seed 4 --frames 3000 --speed max /L32 /N1000)
-# The same run through SDL's disk driver, into $work/disk.raw, when its blocks arrived beside.
+# The same run with its samples written to a pipe in place of the server, into
+# $work/disk.raw, when its blocks arrived beside.
 diskRun() {
     rm -f "$work/disk.pipe"
     mkfifo "$work/disk.pipe"
     (promptly; exec python3 "$here/record.py" "$work/disk.raw" "$work/disk.arrivals" 4) \
         <"$work/disk.pipe" &
-    SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/disk.pipe" "$quelix" "${command[@]}" \
+    QUELIX_AUDIO_FILE="$work/disk.pipe" "$quelix" "${command[@]}" \
         </dev/null >/dev/null 2>&1
     wait $!
 }
@@ -156,8 +158,8 @@ ready || { echo "FAIL: PulseAudio did not start"; cat "$work/pulseaudio.log"; ex
 measure PulseAudio
 
 # A server that stalls (stopped here by a signal) holds no run's end: SIGTERM ends a run
-# that plays, its outputs whole, within 2 s, where SDL's close would wait for the server
-# half a minute and more. The outputs go where the run's user may write.
+# that plays, its outputs whole, within 2 s, where a close that waited for the server would
+# wait as long as the server is stopped. The outputs go where the run's user may write.
 stalled() {
     local run ended=0 started elapsed
     local outputs=$work/home
@@ -186,7 +188,7 @@ stalled() {
         { echo "  FAIL: the outputs were not written"; return 1; }
 }
 # Stalled before the run's first tone, the server holds the run no more than 2 s: it keeps
-# its tones' time silent, where SDL's open would wait a minute.
+# its tones' time silent, where an open that waited for the server would wait as long.
 stalledAtOpen() {
     local started elapsed ended=0
     kill -STOP "${servers[0]}"
