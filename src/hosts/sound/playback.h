@@ -23,12 +23,21 @@ class Playback {
     Playback(int sampleRate, double firstSeconds);
 
     // The program's thread.
-    void toneScheduled(const Tone& tone) { handoff_.toneScheduled(tone); }
-    void tonesCut(double at) { handoff_.tonesCut(at); }
+    void toneScheduled(const Tone& tone);
+    void tonesCut(double at);
+
+    // Whether the schedule has been silent for a while at `seconds`: the last tone scheduled
+    // has ended, and nothing is due, for long enough that the device may rest until the next.
+    bool restsAt(double seconds) const;
+    // Starts the timeline afresh for a device that rested, nothing queued, for a tone due at
+    // `firstSeconds`: as at the first tone, the latency is learnt again. The device's thread
+    // is not running meanwhile.
+    void restart(double firstSeconds);
 
     // The audio thread: the samples of the block the device asks for now; `queuedSeconds`,
-    // what the device holds ahead of it, 0 when it does not say.
-    void fill(std::span<float> samples, double queuedSeconds);
+    // what the device holds ahead of it, 0 when it does not say. Returns the schedule's
+    // time of the block's end.
+    double fill(std::span<float> samples, double queuedSeconds);
 
     // Waits until the audio thread has worked out the schedule through `until` and the
     // device has had the time to play it, the block last worked out (`blockSeconds` long)
@@ -40,6 +49,8 @@ class Playback {
     bool asking() const;
 
     int sampleRate_;
+    // When the last tone scheduled ends; written by the program's thread alone.
+    std::atomic<double> scheduledUntil_;
     ToneSynth synth_;
     DeviceTimeline timeline_;
     ToneHandoff handoff_;

@@ -31,7 +31,7 @@ class PulseDevice : public AudioDevice {
     // Connects to the server and starts the stream; false, with the reason, when it cannot.
     bool open(std::string& reason);
 
-    void toneScheduled(const Tone& tone) override { playback_.toneScheduled(tone); }
+    void toneScheduled(const Tone& tone) override;
     void tonesCut(double at) override { playback_.tonesCut(at); }
     void close() override;
 
@@ -39,6 +39,8 @@ class PulseDevice : public AudioDevice {
     static void contextChanged(pa_context* context, void* data);
     static void streamChanged(pa_stream* stream, void* data);
     static void writeRequested(pa_stream* stream, std::size_t bytes, void* data);
+    void write(std::size_t bytes);
+    double queuedAhead(std::size_t room) const;
 
     bool connect(std::string& reason);
     bool startStream(std::string& reason);
@@ -57,6 +59,11 @@ class PulseDevice : public AudioDevice {
     // The states, as the loop's thread last saw them; the open waits on them.
     std::atomic<pa_context_state_t> contextState_{PA_CONTEXT_UNCONNECTED};
     std::atomic<pa_stream_state_t> streamState_{PA_STREAM_UNCONNECTED};
+    // The stream is paused while the schedule is silent (the server then rests too); a tone
+    // starts it again. Written with the loop locked.
+    std::atomic<bool> resting_{false};
+    // What the server's buffer for the stream holds when full.
+    std::size_t bufferBytes_ = 0;
     std::mutex mutex_;
     std::condition_variable changed_;
 };
@@ -78,21 +85,54 @@ void PulseDevice::streamChanged(pa_stream* stream, void* data) {
     self.noteChange();
 }
 
-// The server asks for samples: as many as it has room for, worked out in its own buffer.
-void PulseDevice::writeRequested(pa_stream* stream, std::size_t bytes, void* data) {
+void PulseDevice::writeRequested(pa_stream* /*stream*/, std::size_t bytes, void* data) {
     auto& self = *static_cast<PulseDevice*>(data);
+    if (!self.resting_)
+        self.write(bytes);
+}
+
+// As many samples as the server has room for, worked out in its own buffer; once the
+// schedule has been silent for a while, the stream rests, what it holds (silence) dropped.
+void PulseDevice::write(std::size_t bytes) {
+    double until = 0;
     while (bytes >= sizeof(float)) {
         void* buffer = nullptr;
         std::size_t given = bytes;
-        if (pa_stream_begin_write(stream, &buffer, &given) != 0 || buffer == nullptr)
+        if (pa_stream_begin_write(stream_, &buffer, &given) != 0 || buffer == nullptr)
             return;
         const std::size_t frames = given / sizeof(float);
-        self.playback_.fill(std::span(static_cast<float*>(buffer), frames), 0);
-        if (pa_stream_write(stream, buffer, frames * sizeof(float), nullptr, 0, PA_SEEK_RELATIVE) !=
-            0)
+        until = playback_.fill(std::span(static_cast<float*>(buffer), frames), queuedAhead(bytes));
+        if (pa_stream_write(stream_, buffer, frames * sizeof(float), nullptr, 0,
+                            PA_SEEK_RELATIVE) != 0)
             return;
         bytes -= frames * sizeof(float);
     }
+    if (until > 0 && playback_.restsAt(until)) {
+        resting_ = true;
+        pa_operation_unref(pa_stream_cork(stream_, 1, nullptr, nullptr));
+        pa_operation_unref(pa_stream_flush(stream_, nullptr, nullptr));
+    }
+}
+
+// A tone after a rest starts the stream again, its first samples written at once.
+void PulseDevice::toneScheduled(const Tone& tone) {
+    playback_.toneScheduled(tone);
+    if (!resting_)
+        return;
+    pa_threaded_mainloop_lock(loop_);
+    resting_ = false;
+    playback_.restart(tone.start);
+    const std::size_t room = pa_stream_writable_size(stream_);
+    if (room != static_cast<std::size_t>(-1))
+        write(room);
+    pa_operation_unref(pa_stream_cork(stream_, 0, nullptr, nullptr));
+    pa_threaded_mainloop_unlock(loop_);
+}
+
+// The server asks for what its buffer lacks: the rest of it plays first.
+double PulseDevice::queuedAhead(std::size_t room) const {
+    const std::size_t queued = bufferBytes_ > room ? bufferBytes_ - room : 0;
+    return static_cast<double>(queued / sizeof(float)) / sampleRate;
 }
 
 template <typename Done>
@@ -165,13 +205,14 @@ bool PulseDevice::startStream(std::string& reason) {
                  std::to_string(static_cast<int>(openBoundSeconds)) + " s";
         return false;
     }
-    if (!started || streamState_ != PA_STREAM_READY) {
-        pa_threaded_mainloop_lock(loop_);
+    pa_threaded_mainloop_lock(loop_);
+    const bool ready = started && streamState_ == PA_STREAM_READY;
+    if (ready)
+        bufferBytes_ = pa_stream_get_buffer_attr(stream_)->tlength;
+    else
         reason = "the sound server refused the stream: " + refusal();
-        pa_threaded_mainloop_unlock(loop_);
-        return false;
-    }
-    return true;
+    pa_threaded_mainloop_unlock(loop_);
+    return ready;
 }
 
 bool PulseDevice::open(std::string& reason) {

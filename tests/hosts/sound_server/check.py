@@ -9,7 +9,8 @@ when they are off.
       seconds of its own pace, its samples a second measured from when its blocks arrived.
   check.py schedule RECORDED ARRIVALS SCHEDULE
       the tone player's known schedule: each tone's start against the schedule plus one
-      constant latency, its pitch and length, and that latency.
+      constant latency (one for each stretch between pauses), its pitch and length, and
+      that latency.
 """
 import array
 import sys
@@ -20,6 +21,8 @@ LONGEST_GAP = 0.005     # seconds of silence the schedule does not have
 START_SPREAD = 0.005    # seconds a tone's start may stray from schedule + latency
 PITCH = 0.005           # relative
 TONE_TIME = 0.01        # relative
+PAUSE = 0.5             # seconds between tones in which the device rests
+LATER_AFTER_PAUSE = 0.02  # seconds a stretch after a pause may be later than the first
 
 failures = []
 
@@ -143,8 +146,17 @@ def schedule(recorded_path, arrivals_path, schedule_path):
         return
     zero = recording_clock(arrivals_path)
     latencies = [zero + first / RATE - tone[0] for (first, _), tone in zip(heard, tones)]
-    latency = sorted(latencies)[len(latencies) // 2]
-    spread = max(abs(value - latency) for value in latencies)
+    # A pause lets the device rest, and the next tone starts its timeline again: each stretch
+    # between pauses has a latency of its own, no later than the first's by much.
+    stretches = [[latencies[0]]]
+    for k in range(1, len(tones)):
+        if tones[k][0] - tones[k - 1][1] >= PAUSE:
+            stretches.append([])
+        stretches[-1].append(latencies[k])
+    medians = [sorted(stretch)[len(stretch) // 2] for stretch in stretches]
+    latency = medians[0]
+    spread = max(abs(value - median) for stretch, median in zip(stretches, medians)
+                 for value in stretch)
     heard_time = sum(end - first for first, end in heard) / RATE
     scheduled_time = sum(end - start for start, end, _ in tones)
     worst_pitch = max(abs(pitch(recorded, [(first, end)]) / tone[2] - 1)
@@ -153,9 +165,12 @@ def schedule(recorded_path, arrivals_path, schedule_path):
                        for (first, end), tone in zip(heard, tones))
     print('latency from the schedule to the sound %.1f ms; starts within %.1f ms of it' %
           (1000 * latency, 1000 * spread))
+    print('after each pause: ' + ', '.join('%.1f ms' % (1000 * median) for median in medians[1:]))
     print('tone time heard %.3f s, scheduled %.3f s; lengths within %.1f ms; pitch within '
           '%.3f %%' % (heard_time, scheduled_time, 1000 * worst_length, 100 * worst_pitch))
     expect(spread <= START_SPREAD, 'each start within 5 ms of the schedule plus the latency')
+    expect(max(medians) <= latency + LATER_AFTER_PAUSE,
+           'after each pause, as late as before or less (20 ms more at most)')
     expect(abs(heard_time / scheduled_time - 1) <= TONE_TIME, 'tone time within 1 %')
     expect(worst_length <= START_SPREAD, 'each length within 5 ms')
     expect(worst_pitch <= PITCH, 'each pitch within 0.5 %')

@@ -109,7 +109,7 @@ round() {
     recorded program "$quelix" "${command[@]}" || failed=1
     python3 "$here/check.py" program "$work/program.raw" "$work/disk.raw" "$work/disk.arrivals" |
         sed 's/^/  /' || failed=1
-    echo "$server: a known schedule of 60 tones with gaps and changes of pitch, the sink idle"
+    echo "$server: a known schedule of 60 tones with gaps, pauses and changes of pitch, the sink idle"
     recorded schedule "$player" || failed=1
     python3 "$here/check.py" schedule "$work/schedule.raw" "$work/schedule.arrivals" \
         "$work/schedule.out" | sed 's/^/  /' || failed=1

@@ -1,5 +1,6 @@
 // Plays a known schedule through the program's own audio device, as the tone queue hands
-// tones over: each a little before it starts, with gaps and changes of pitch between them.
+// tones over: each a little before it starts, with gaps, pauses and changes of pitch between
+// them.
 // Prints the schedule, one tone a line: start and end in steady-clock seconds (the clock
 // CLOCK_MONOTONIC reads), then the pitch.
 #include <chrono>
@@ -30,7 +31,9 @@ std::vector<Tone> schedule(double first) {
         const float ticks = 0.5F + static_cast<float>(k % 4) * 0.5F;
         const double seconds = ticks / ticksPerSecond;
         tones.push_back({600 + (k * 337) % 2400, ticks, start, start + seconds});
-        start += seconds + 0.02 + (k % 5) * 0.015;  // the gap before the next tone
+        // The gap before the next tone; after the twentieth and the fortieth a pause in which
+        // the device rests, longer than an idle PulseAudio sink takes to start.
+        start += seconds + (k % 20 == 19 ? 2.5 : 0.02 + (k % 5) * 0.015);
     }
     return tones;
 }
