@@ -151,7 +151,7 @@ runWindows() {
     local quelix="$root/build/quelix --scale 2 --seed 1"
     echo "Running the windows beside qix under Xvfb (about two minutes)" >&2
     windowRuns=$("$root/bench/window_runs.sh" 3 8 "$root/build/bench/quelix_map_time" \
-        "quelix $quelix" "busy $quelix /L32 /M /V" "tones $quelix /N" "qix $qix -window")
+        "quelix $quelix" "busy $quelix /L32 /M /V" "qix $qix -window")
     echo "$windowRuns" >>"$details"
     echo "Running the page in Chromium (about 40 seconds)" >&2
     "$root/scripts/build_web.sh" "$root/build/web" >/dev/null
@@ -213,14 +213,40 @@ windowRows() {
         "$(ratio "$mapped" "$peer")" "<= 15 ms" "$(verdict "$mapped <= 15")"
 }
 
-# The window with a tone at every bounce beside the same window silent.
+# The window with a tone at every bounce through a private PulseAudio's null sink beside the
+# same window silent, in the same rounds, the sound server's CPU counted with the X server's.
 silence() {
-    local n m
-    read -r -a n <<<"$(windowStat tones 6)"
-    read -r -a m <<<"$(windowStat quelix 6)"
-    row "window /N, program + X server CPU, %" "$(cell %.2f "${n[@]}")" \
-        "silent $(cell %.2f "${m[@]}")" "$(ratio "${n[0]}" "${m[0]}")" "<= 1.1x silent" \
-        "$(verdict "${n[0]} <= 1.1 * ${m[0]}")"
+    echo "Running the window with tones through PulseAudio (about a minute)" >&2
+    local pulse as_user=() quelix="$root/build/quelix --scale 2 --seed 1" runs n m
+    pulse=$(mktemp -d -p /tmp)
+    mkdir -m 700 "$pulse/home" "$pulse/run"
+    chmod 755 "$pulse"
+    # The server refuses to run as root: then it runs as nobody, on a socket anyone may use.
+    if [ "$(id -u)" = 0 ]; then
+        as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+        chown 65534:65534 "$pulse/home" "$pulse/run"
+    fi
+    "${as_user[@]}" env -i HOME="$pulse/home" XDG_RUNTIME_DIR="$pulse/run" PATH=/usr/bin:/bin \
+        pulseaudio -n --daemonize=no --exit-idle-time=-1 --load="module-null-sink sink_name=s" \
+        --load="module-native-protocol-unix socket=$pulse/run/socket auth-anonymous=1" \
+        2>"$work/pulseaudio.log" &
+    local server=$!
+    timeout 10 sh -c "until pactl -s 'unix:$pulse/run/socket' info >/dev/null 2>&1; do
+        sleep 0.05; done" || { echo "PulseAudio did not start: $(cat "$work/pulseaudio.log")" >&2; }
+    runs=$(PULSE_SERVER="unix:$pulse/run/socket" COUNTED=$server \
+        "$root/bench/window_runs.sh" 3 8 - "silent $quelix" "tones $quelix /N")
+    kill "$server"
+    wait "$server" 2>/dev/null || true
+    rm -rf "$pulse"
+    echo "$runs" >>"$details"
+    read -r -a n <<<"$(runStat "$runs" tones 6)"
+    read -r -a m <<<"$(runStat "$runs" silent 6)"
+    row "window /N through PulseAudio, program + X + sound server CPU, %" \
+        "$(cell %.2f "${n[@]}")" "silent $(cell %.2f "${m[@]}")" "$(ratio "${n[0]}" "${m[0]}")" \
+        "<= 1.1x silent" "$(verdict "${n[0]} <= 1.1 * ${m[0]}")"
+    read -r -a n <<<"$(runStat "$runs" tones 2)"
+    read -r -a m <<<"$(runStat "$runs" silent 2)"
+    row "  the program, %" "$(cell %.2f "${n[@]}")" "silent $(cell %.2f "${m[@]}")" "" "" ""
 }
 
 # The page's whole Chromium beside the desktop window's program and X server.
@@ -342,6 +368,7 @@ soundServer() {
                 row "tones, schedule to sound, ms ($server)" "$latency" "" "" "" ""
                 row "  each start within, ms" "$spread" "" "" "<= 5" "$(verdict "$spread <= 5")"
                 ;;
+            *"after each pause: "*) row "  after each pause, ms" "${line#*: }" "" "" "" "" ;;
             PipeWire:\ not\ measured*)
                 row "tones through PipeWire" "${line#PipeWire: }" "" "" "" "" ;;
         esac

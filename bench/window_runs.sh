@@ -6,7 +6,8 @@
 # Prints one line a run: NAME CPU_PERCENT X_PERCENT PEAK_KIB THREADS; then, unless MAP_TIME
 # is -, one line a program: NAME map MS, the best time from its start to its window mapped.
 #   window_runs.sh ROUNDS SECONDS MAP_TIME 'NAME COMMAND ARGUMENTS...'...
-# SCREEN sets the server's screen (1600x1200x24 by default). With PREVIEW=WIDTHxHEIGHT and
+# SCREEN sets the server's screen (1600x1200x24 by default); COUNTED names further servers'
+# processes (a sound server's) whose CPU joins the X server's. With PREVIEW=WIDTHxHEIGHT and
 # SAVER_WINDOW (the tests' saver_window), a window of that size is opened first, as a
 # settings dialog's preview, and WINDOW in a command is its id.
 set -euo pipefail
@@ -15,7 +16,7 @@ shift 3
 
 source "$(dirname "$0")/../tests/blackbox/support.sh"
 startXvfb "${SCREEN:-1600x1200x24}"
-server=$xvfbPid
+servers="$xvfbPid ${COUNTED:-}"
 if [ -n "${PREVIEW:-}" ]; then
     mkfifo "$work/client.in"
     "$SAVER_WINDOW" "${PREVIEW%x*}" "${PREVIEW#*x}" <"$work/client.in" >"$work/client.out" \
@@ -28,10 +29,12 @@ if [ -n "${PREVIEW:-}" ]; then
     for program in "$@"; do commands+=("${program//WINDOW/$window}"); done
     set -- "${commands[@]}"
 fi
-export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
+export SDL_VIDEODRIVER=x11
 
 cpuNanoseconds() {
-    cat /proc/"$1"/task/*/schedstat | awk '{ sum += $1 } END { printf "%d\n", sum }'
+    local pid
+    for pid in "$@"; do cat /proc/"$pid"/task/*/schedstat; done |
+        awk '{ sum += $1 } END { printf "%d\n", sum }'
 }
 statusField() {
     awk -v field="$2:" '$1 == field {print $2}' "/proc/$1/status"
@@ -45,12 +48,12 @@ measure() {
     pid=$!
     sleep 1
     programStart=$(cpuNanoseconds "$pid")
-    serverStart=$(cpuNanoseconds "$server")
+    serverStart=$(cpuNanoseconds $servers)
     start=$(date +%s.%N)
     sleep "$seconds"
     local programEnd serverEnd peak threads
     programEnd=$(cpuNanoseconds "$pid")
-    serverEnd=$(cpuNanoseconds "$server")
+    serverEnd=$(cpuNanoseconds $servers)
     end=$(date +%s.%N)
     peak=$(statusField "$pid" VmHWM)
     threads=$(statusField "$pid" Threads)

@@ -211,6 +211,13 @@ TEST_F(Binary, DestinationsThatCannotBeKeptAreRefusedAtStart) {
          },
          "", false, "the snapshot " + (bin / "libquelix_sdl.so").string(),
          "(it is this program's window library)"},
+        {"the program's audio library",
+         [&] {
+             writeFile((bin / "libquelix_audio.so").string(), old);
+             return "--record " + (bin / "libquelix_audio.so").string();
+         },
+         "", false, "the recording " + (bin / "libquelix_audio.so").string(),
+         "(it is this program's audio library)"},
         {"a new file in the program's install folder",
          [&] {
              fs::create_directories(dir_ / "libexec" / "quelix");
@@ -244,6 +251,7 @@ TEST_F(Binary, DestinationsThatCannotBeKeptAreRefusedAtStart) {
         }
     }
     EXPECT_EQ(contentOf((bin / "libquelix_sdl.so").string()), old);
+    EXPECT_EQ(contentOf((bin / "libquelix_audio.so").string()), old);
 }
 
 // A full device (one of the test's own when root, so that no system node is written) for

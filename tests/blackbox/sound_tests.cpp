@@ -1,5 +1,5 @@
 // The tones through the program's audio device, its samples written to a file in place of
-// the sound server (QUELIX_AUDIO_FILE), as they would be played.
+// the sound server (QUELIX_AUDIOFILE), as they would be played.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -64,7 +64,7 @@ Sound measure(const std::vector<float>& samples) {
 }
 
 std::string diskAudio(const std::string& file) {
-    return "QUELIX_AUDIO_FILE=" + file + " ";
+    return "QUELIX_AUDIOFILE=" + file + " ";
 }
 
 // No sound server to be had.
@@ -139,7 +139,7 @@ TEST_F(Binary, WithNoSoundCardTheOnlyWordIsThatSoundIsOff) {
     fs::create_directory(path("runtime"));
     // No driver chosen, and no server to be found.
     const std::string machine =
-        "env -u QUELIX_AUDIO_FILE -u PULSE_SERVER -u PIPEWIRE_REMOTE HOME=" + path("home") +
+        "env -u QUELIX_AUDIOFILE -u PULSE_SERVER -u PIPEWIRE_REMOTE HOME=" + path("home") +
         " XDG_RUNTIME_DIR=" + path("runtime") + " timeout --foreground 60 " + binary +
         " --headless ";
     const Result r =
@@ -183,7 +183,7 @@ std::string mappedLibraries(const std::vector<std::string>& arguments) {
 // The audio device's library and the sound server's client are mapped for a sound only,
 // SDL and ALSA never when headless: a silent or muted run maps none of them.
 TEST_F(Binary, AHeadlessRunMapsTheAudioLibraryOnlyForASound) {
-    const std::vector<std::string> run = {"env",      "QUELIX_AUDIO_FILE=" + path("tones.raw"),
+    const std::vector<std::string> run = {"env",      "QUELIX_AUDIOFILE=" + path("tones.raw"),
                                           binary,     "--headless",
                                           "--speed",  "1",
                                           "--seed",   "4",

@@ -92,10 +92,12 @@ for file in ./usr/bin/quelix ./usr/share/man/man6/quelix.6.gz \
     $icons/scalable/apps/quelix.svg ./usr/share/doc/quelix/copyright \
     ./usr/share/doc/quelix/changelog.gz ./usr/share/doc/quelix/OFL.txt \
     ./usr/libexec/xscreensaver/quelix ./usr/libexec/quelix/libquelix_sdl.so \
+    ./usr/libexec/quelix/libquelix_audio.so \
     ./usr/share/xscreensaver/config/quelix.xml ./usr/share/applications/screensavers/quelix.desktop; do
     grep -qxF "$file" "$work/contents" || fail "the package lacks $file"
 done
-dpkg-deb -f "$deb" Depends | grep -q libsdl2 || fail "the runtime libraries are not declared"
+dpkg-deb -f "$deb" Depends | grep libsdl2 | grep -q libpulse0 ||
+    fail "the runtime libraries are not declared"
 
 lintian --fail-on error,warning --display-info --suppress-tags binary-has-unneeded-section \
     "$deb" >"$work/lintian" 2>&1 || { cat "$work/lintian"; fail "lintian"; }

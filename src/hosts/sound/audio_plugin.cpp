@@ -7,9 +7,9 @@
 
 namespace {
 
-// The desktop's sound server; with QUELIX_AUDIO_FILE set, that file in its place.
+// The desktop's sound server; with QUELIX_AUDIOFILE set, that file in its place.
 std::unique_ptr<AudioDevice> openAudioDevice(const Tone& first, std::string& reason) {
-    const char* file = std::getenv("QUELIX_AUDIO_FILE");
+    const char* file = std::getenv("QUELIX_AUDIOFILE");
     if (file != nullptr && *file != '\0')
         return openFileDevice(file, first, reason);
     return openPulseDevice(first, reason);

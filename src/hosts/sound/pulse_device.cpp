@@ -132,7 +132,7 @@ void PulseDevice::toneScheduled(const Tone& tone) {
 // The server asks for what its buffer lacks: the rest of it plays first.
 double PulseDevice::queuedAhead(std::size_t room) const {
     const std::size_t queued = bufferBytes_ > room ? bufferBytes_ - room : 0;
-    return static_cast<double>(queued / sizeof(float)) / sampleRate;
+    return static_cast<double>(queued) / (sizeof(float) * sampleRate);
 }
 
 template <typename Done>
@@ -207,10 +207,11 @@ bool PulseDevice::startStream(std::string& reason) {
     }
     pa_threaded_mainloop_lock(loop_);
     const bool ready = started && streamState_ == PA_STREAM_READY;
-    if (ready)
+    if (ready) {
         bufferBytes_ = pa_stream_get_buffer_attr(stream_)->tlength;
-    else
+    } else {
         reason = "the sound server refused the stream: " + refusal();
+    }
     pa_threaded_mainloop_unlock(loop_);
     return ready;
 }

@@ -87,6 +87,8 @@ std::optional<OutputRefusal> ownFileRefusal(const struct stat& info) {
     for (const std::string& folder : pluginFolders()) {
         if (isAt(folder + "/" + windowLibraryName, info))
             return OutputRefusal{"it is this program's window library", "name another file"};
+        if (isAt(folder + "/" + audioLibraryName, info))
+            return OutputRefusal{"it is this program's audio library", "name another file"};
     }
     return std::nullopt;
 }

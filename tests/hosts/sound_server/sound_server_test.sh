@@ -2,7 +2,7 @@
 # The tones through a real sound server, as a desktop user hears them: a private PulseAudio,
 # then PipeWire's PulseAudio server where it starts, with a null sink, run as an ordinary
 # user, its monitor recorded with parec. A run of the program is compared with the same run
-# written to a file in its place (QUELIX_AUDIO_FILE), and the tone player's known schedule
+# written to a file in its place (QUELIX_AUDIOFILE), and the tone player's known schedule
 # with what was heard.
 # Prints the figures. Skipped (77) without the servers' packages.
 #
@@ -73,7 +73,7 @@ diskRun() {
     mkfifo "$work/disk.pipe"
     (promptly; exec python3 "$here/record.py" "$work/disk.raw" "$work/disk.arrivals" 4) \
         <"$work/disk.pipe" &
-    QUELIX_AUDIO_FILE="$work/disk.pipe" "$quelix" "${command[@]}" \
+    QUELIX_AUDIOFILE="$work/disk.pipe" "$quelix" "${command[@]}" \
         </dev/null >/dev/null 2>&1
     wait $!
 }
