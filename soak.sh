@@ -5,4 +5,4 @@ set -euo pipefail
 minutes=${1:-1}
 root=$(cd "$(dirname "$0")" && pwd)
 QUELIX_TESTS=1 source "$root/scripts/setup.sh"
-SDL_AUDIODRIVER=dummy "$build/tests/quelix_soak" "$minutes" </dev/null
+QUELIX_AUDIOFILE=/dev/null "$build/tests/quelix_soak" "$minutes" </dev/null

@@ -58,9 +58,9 @@ Result shell(const std::string& command) {
 
 const std::string binary = QUELIX_BINARY;
 
-// A machine without a sound card has no default audio device: runs that sound a tone get
-// one that plays nothing in real time, unless a test names another.
-const bool audioDriverChosen = setenv("SDL_AUDIODRIVER", "dummy", 0) == 0;
+// A machine without a sound server has no audio device: runs that sound a tone write their
+// samples to nothing in real time, unless a test names another file.
+const bool audioDriverChosen = setenv("QUELIX_AUDIOFILE", "/dev/null", 0) == 0;
 
 Result run(const std::string& arguments) {
     return shell("timeout 60 " + binary + " " + arguments + " </dev/null");

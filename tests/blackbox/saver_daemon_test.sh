@@ -38,7 +38,7 @@ if [ "$(id -u)" = 0 ]; then
 fi
 saver() {
     "${as_user[@]}" env -i HOME="$work/home" DISPLAY="$DISPLAY" PATH="$hacks:/usr/bin:/bin" \
-        SDL_AUDIODRIVER=dummy "$@"
+        QUELIX_AUDIOFILE=/dev/null "$@"
 }
 saver xscreensaver -verbose -no-splash >"$work/saver.log" 2>&1 &
 pids+=($!)

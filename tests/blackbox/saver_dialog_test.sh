@@ -59,7 +59,7 @@ preview() {
     unshare -m sh -c "mount --bind '$work/config' $system && exec setpriv --reuid=65534 \
         --regid=65534 --clear-groups --inh-caps=+dac_read_search \
         --ambient-caps=+dac_read_search env -i HOME='$work/home' DISPLAY='$DISPLAY' \
-        PATH='$hacks:/usr/bin:/bin' SDL_AUDIODRIVER=dummy xscreensaver-settings" \
+        PATH='$hacks:/usr/bin:/bin' QUELIX_AUDIOFILE=/dev/null xscreensaver-settings" \
         >"$work/dialog.log" 2>&1 &
     local dialog=$!
     pids+=("$dialog")

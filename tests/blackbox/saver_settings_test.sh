@@ -29,7 +29,7 @@ for argument in "${arguments[@]}"; do
     [[ $argument == --* ]] || fail "$argument is not an option"
 done
 startXvfb 800x600x24
-export SDL_AUDIODRIVER=dummy
+export QUELIX_AUDIOFILE=/dev/null
 for argument in "${arguments[@]}"; do
     # shellcheck disable=SC2086  # an argument such as "--cycle 60" is two words
     "$binary" --root $argument </dev/null >/dev/null 2>"$err" &

@@ -24,7 +24,7 @@ expect_failure "no display" \
     env -u DISPLAY "$binary" --root
 
 startXvfb 1600x1200x24
-export SDL_AUDIODRIVER=dummy
+export QUELIX_AUDIOFILE=/dev/null
 
 expect_failure "a window that does not exist" \
     "quelix: there is no window 0x7fffff on the X display $DISPLAY; give the id of an existing window" \

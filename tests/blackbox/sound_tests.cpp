@@ -67,8 +67,8 @@ std::string diskAudio(const std::string& file) {
     return "QUELIX_AUDIOFILE=" + file + " ";
 }
 
-// No sound server to be had.
-const std::string noServer = "PULSE_SERVER=unix:/nonexistent ";
+// No sound server to be had, and no file in its place.
+const std::string noServer = "QUELIX_AUDIOFILE= PULSE_SERVER=unix:/nonexistent ";
 
 TEST_F(Binary, TheErrorReportSoundsTwoTicksAt2000HzBeforeItsBell) {
 #ifdef QUELIX_SANITIZED

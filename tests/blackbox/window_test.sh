@@ -36,7 +36,7 @@ done
 
 startXvfb 1600x1200x24
 export SDL_VIDEODRIVER=x11 SDL_RENDER_DRIVER=software \
-    SDL_AUDIODRIVER=dummy
+    QUELIX_AUDIOFILE=/dev/null
 
 # Starts the program with the arguments and sets app and window.
 start() {
