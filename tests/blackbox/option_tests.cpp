@@ -47,7 +47,7 @@ TEST_F(Binary, HelpAndVersion) {
     const Result version = run("--version");
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out.rfind("quelix 1.1\nfeatures: window (SDL 2.", 0), 0U) << version.out;
-    EXPECT_NE(version.out.find("sound (libpulse "), std::string::npos) << version.out;
+    EXPECT_NE(version.out.find("sound (libpipewire "), std::string::npos) << version.out;
     EXPECT_NE(version.out.find("terminal keys (libtermkey"), std::string::npos) << version.out;
 }
 

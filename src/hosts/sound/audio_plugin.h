@@ -6,8 +6,8 @@
 #include "hosts/audio.h"
 
 // The audio device, in a library of its own beside the program (libquelix_audio.so),
-// loaded the first time a tone is due: a silent run does not load the sound server's
-// client library and the libraries it brings.
+// loaded the first time a tone is due: a silent run does not load the sound servers'
+// client libraries and the libraries they bring.
 struct AudioPlugin {
     // The machine's audio device, opened for a first tone; none, with the reason, when
     // there is no device.
