@@ -6,6 +6,7 @@ ScreenToShow ShownScreen::next() {
     view.text = !inGraphicsMode();
     if (!view.text) {
         view.rows = takePresenterRows();
+        view.lines = takeDrawnLines();
     } else if (textVersion_ != viewedTextVersion_) {
         paintText(textPicture_);
         viewedTextVersion_ = textVersion_;
@@ -16,8 +17,10 @@ ScreenToShow ShownScreen::next() {
     view.windowChanged = windowVersion_ != viewedWindowVersion_;
     view.screenSwitched = view.text != viewedText_;
     view.paletteChanged = *view.palette != viewedPalette_;
-    if (view.screenSwitched)
+    if (view.screenSwitched) {
         view.rows = ChangedRows::all();
+        view.lines = {};
+    }
     viewedWindowVersion_ = windowVersion_;
     viewedText_ = view.text;
     viewedPalette_ = *view.palette;

@@ -12,8 +12,9 @@ struct ScreenToShow {
     const std::uint8_t* picture = nullptr;  // pixelCount attributes, row by row
     const PaletteTable* palette = nullptr;
     ChangedRows rows = ChangedRows::none();  // every row after a switch of screens
-    bool windowChanged = false;              // the window was shown, exposed or resized since
-    bool screenSwitched = false;             // the other screen was shown last
+    DrawnLines lines;  // the graphics screen's lines drawn since the last view, when they say all
+    bool windowChanged = false;   // the window was shown, exposed or resized since
+    bool screenSwitched = false;  // the other screen was shown last
     bool paletteChanged = false;
 
     // A painter that keeps no earlier pixels of its own paints it all.

@@ -24,6 +24,8 @@ std::string summary(const ScreenToShow& view) {
         text += ", switched";
     if (view.paletteChanged)
         text += ", palette";
+    if (view.lines.complete)
+        text += ", " + std::to_string(view.lines.lines.size()) + " lines";
     return text;
 }
 
@@ -39,11 +41,11 @@ TEST(ShownScreen, EachViewHoldsWhatChangedSinceTheLast) {
         const char* view;
     } steps[] = {
         {"the first view", [] {}, true, "graphics, every row, window, palette"},
-        {"nothing since", [] {}, false, "graphics"},
-        {"a line", [] { drawLine(0, 10, 639, 20, 9); }, true, "graphics, rows 10-20"},
+        {"nothing since", [] {}, false, "graphics, 0 lines"},
+        {"a line", [] { drawLine(0, 10, 639, 20, 9); }, true, "graphics, rows 10-20, 1 lines"},
         {"a palette entry", [] { setPaletteEntry(9, paletteColor(63, 0, 0)); }, true,
          "graphics, every row, palette"},
-        {"the window resized", [&shown] { shown.windowChanged(); }, true, "graphics, window"},
+        {"the window resized", [&shown] { shown.windowChanged(); }, true, "graphics, window, 0 lines"},
         {"the text screen",
          [&shown] {
              setTextMode();
