@@ -40,7 +40,7 @@ class WindowServices : public HostServices, protected LoopWindow {
     void textChanged(const TextChange& change) override {
         if (!open_)
             HostServices::textChanged(change);
-        shown_.textChanged();
+        shown_.textChanged(change);
     }
 
     // The recording samples the screen and the terminal's keys are read, until a window

@@ -81,7 +81,7 @@ class WebHost : public Host {
     void sleepUntil(double deadline) override;
     void graphicsEntered() override;
     void graphicsLeaving() override;
-    void textChanged(const TextChange&) override { shown_.textChanged(); }
+    void textChanged(const TextChange& change) override { shown_.textChanged(change); }
     void pollInput() override;
     bool awaitKey() override;
     void toneScheduled(const Tone& tone) override { audio_.toneScheduled(tone); }

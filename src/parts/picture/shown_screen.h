@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "devices/display.h"
+#include "devices/host.h"
 #include "parts/picture/screen_image.h"
 
 // What a present shows: the screen in use as attributes in its palette, the rows that
@@ -26,8 +27,8 @@ struct ScreenToShow {
 // screen made into a picture again when it changed.
 class ShownScreen {
   public:
-    // The host counts the text screen's changes and the window's here.
-    void textChanged() { ++textVersion_; }
+    // The host hands the text screen's changes and counts the window's here.
+    void textChanged(const TextChange& change);
     void windowChanged() { ++windowVersion_; }
 
     // Something changed since the last view; true before the first.
@@ -45,6 +46,7 @@ class ShownScreen {
     std::uint64_t shownVersion_ = 0;
     std::uint64_t viewedTextVersion_ = 0;
     std::uint64_t viewedWindowVersion_ = 0;
+    ChangedRows changedTextRows_ = ChangedRows::none();  // in the picture's rows
     bool viewedText_ = false;
     PaletteTable viewedPalette_{};
     AttributePicture textPicture_{};
