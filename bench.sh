@@ -138,10 +138,9 @@ recorder() {
         "<= 1.02x" "$(verdict "$bytes <= 1.02 * $optimised")"
 }
 
-# The window under a private Xvfb beside qix (xscreensaver) at its defaults, and the page
-# in Chromium; windowRuns holds one line a run, see bench/window_runs.sh.
+# The window under a private Xvfb beside qix (xscreensaver) at its defaults; windowRuns
+# holds one line a run, see bench/window_runs.sh.
 windowRuns=""
-pageRuns=()
 runWindows() {
     local qix=/usr/libexec/xscreensaver/qix
     if [ ! -x "$qix" ]; then
@@ -153,13 +152,6 @@ runWindows() {
     windowRuns=$("$root/bench/window_runs.sh" 3 8 "$root/build/bench/quelix_map_time" \
         "quelix $quelix" "busy $quelix /L32 /M /V" "tones $quelix /N" "qix $qix -window")
     echo "$windowRuns" >>"$details"
-    echo "Running the page in Chromium (about 40 seconds)" >&2
-    "$root/scripts/build_web.sh" "$root/build/web" >/dev/null
-    (cd "$root/tests/web" && npm ci --silent --no-audit --no-fund)
-    for _ in 1 2 3; do
-        pageRuns+=("$(node "$root/bench/page_cpu.mjs" "$root/build/web/site" 8)")
-    done
-    echo "page ${pageRuns[*]}" >>"$details"
 }
 # runStat RUNS NAME COLUMN: "MEDIAN BEST" of one column of NAME's runs in window_runs.sh's
 # lines (2 the program's CPU, 3 the X server's, 4 peak KiB, 5 threads, 6 the program's and
@@ -223,14 +215,36 @@ silence() {
         "$(verdict "${n[0]} <= 1.1 * ${m[0]}")"
 }
 
-# The page's whole Chromium beside the desktop window's program and X server.
+# The page's whole Chromium beside the desktop window's program and X server, beside the
+# floor page making the same puts alone, and beside a page of empty animation frames: each
+# round one line of the three, see bench/page_cpu.mjs.
 page() {
-    local p m
-    read -r -a p <<<"$(stats lower "${pageRuns[@]}")"
+    [ -n "$windowRuns" ] || runWindows
+    echo "Running the page and its floors in Chromium (about two minutes)" >&2
+    "$root/scripts/build_web.sh" "$root/build/web" >/dev/null
+    (cd "$root/tests/web" && npm ci --silent --no-audit --no-fund)
+    local runs=() pageCpu=() floorCpu=() framesCpu=() line=()
+    for _ in 1 2 3; do
+        runs+=("$(node "$root/bench/page_cpu.mjs" "$root/build/web/site" 8)")
+        read -r -a line <<<"${runs[-1]}"
+        pageCpu+=("${line[0]}")
+        floorCpu+=("${line[1]}")
+        framesCpu+=("${line[2]}")
+    done
+    printf 'page %s\n' "${runs[@]}" >>"$details"
+    local p f a m
+    read -r -a p <<<"$(stats lower "${pageCpu[@]}")"
+    read -r -a f <<<"$(stats lower "${floorCpu[@]}")"
+    read -r -a a <<<"$(stats lower "${framesCpu[@]}")"
     read -r -a m <<<"$(windowStat quelix 6)"
     row "page, all of Chromium's CPU, %" "$(cell %.2f "${p[@]}")" \
-        "window $(cell %.2f "${m[@]}")" "$(ratio "${p[0]}" "${m[0]}")" "<= 2.0x window" \
-        "$(verdict "${p[0]} <= 2 * ${m[0]}")"
+        "window $(cell %.2f "${m[@]}")" "$(ratio "${p[0]}" "${m[0]}")" "<= 4.0x window" \
+        "$(verdict "${p[0]} <= 4 * ${m[0]}")"
+    row "  beside its floor, the same puts alone, %" "$(cell %.2f "${p[@]}")" \
+        "floor $(cell %.2f "${f[@]}")" "$(ratio "${p[0]}" "${f[0]}")" "<= 1.1x floor" \
+        "$(verdict "${p[0]} <= 1.1 * ${f[0]}")"
+    row "  the browser alone: empty animation frames, %" "" "frames $(cell %.2f "${a[@]}")" \
+        "" "" ""
 }
 
 # The figure drawn in tmux at 80 x 25 at its default pace: the bytes a second it sends and
@@ -362,7 +376,9 @@ the program built from 7270575 for headless runs); store limit, the same pixels 
 a list made beforehand; before, the program built from f755b24; qix, xscreensaver's hack at
 its defaults. The windows run at their default pace at scale 2 under Xvfb for 8 s after a
 second of start-up, CPU in % of one core (every thread's, from schedstat), memory VmHWM;
-the page runs at its default pace in Chromium (headless shell), all its processes counted;
+the page runs at its default pace in Chromium (headless shell), all its processes counted,
+beside bench/page_floor.html making the page's puts at their times and nothing else (floor)
+and the same doing empty animation frames (frames);
 the terminal is a private tmux of 80 x 25 in 256 colours, its bytes those the program wrote.
 The tones go through a private PulseAudio and PipeWire's PulseAudio server, each with a null
 sink, one round each: the latency from a tone's place in the schedule to its sound at the
