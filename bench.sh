@@ -429,9 +429,9 @@ cpu=$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//')
 echo "Machine: $cpu, $(nproc) cores, $(uname -sr)"
 echo
 cat <<'EOF'
-Each figure is the median of its rounds (5 for the drawing and the windows, 3 for the
-rest), the best in brackets; each ratio is of the medians as printed. References, from the
-same run: textbook, a per-pixel Bresenham line clipped first as drawLine is; today,
+Each figure is the median of its rounds (5 for the drawing, the windows and the saver, 3
+for the rest), the best in brackets; each ratio is of the medians as printed. References,
+from the same run: textbook, a per-pixel Bresenham line clipped first as drawLine is; today,
 drawLine dividing at every pixel (in process for lines and frames, the program built from
 7270575 for headless runs); store limit, the time the stores alone would take at the
 machine's store rate, one store for each row a line fills and each pixel where it is steep;

@@ -96,16 +96,21 @@ std::string withThousands(double value) {
 // How a figure is written: with one decimal, with two, or whole with thousands grouped.
 enum class Style { tenths, hundredths, thousands };
 
-std::string text(double value, Style style) {
+// The digits a figure is printed with; thousands are grouped after.
+const char* pattern(Style style) {
     switch (style) {
         case Style::tenths:
-            return format("%.1f", value);
+            return "%.1f";
         case Style::hundredths:
-            return format("%.2f", value);
+            return "%.2f";
         case Style::thousands:
-            return withThousands(value);
+            return "%.0f";
     }
-    return "";
+    return "%g";
+}
+
+std::string text(double value, Style style) {
+    return style == Style::thousands ? withThousands(value) : format(pattern(style), value);
 }
 
 std::string cell(const Figure& f, Style style) {
@@ -115,12 +120,7 @@ std::string cell(const Figure& f, Style style) {
 // Every ratio and verdict is worked out from the figures as the table prints them, so a
 // reader can check each from its digits: a median of 0.805 printed as 0.80x meets 0.8x.
 double shown(double value, Style style) {
-    return std::strtod(format(style == Style::thousands ? "%.0f"
-                              : style == Style::tenths  ? "%.1f"
-                                                        : "%.2f",
-                              value)
-                           .c_str(),
-                       nullptr);
+    return std::strtod(format(pattern(style), value).c_str(), nullptr);
 }
 
 struct Row {
