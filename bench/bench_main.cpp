@@ -139,12 +139,14 @@ void print(const Row& row) {
 }
 
 // A reference beside quelix's figure, with the ratio of the medians in quelix's favour and
-// an optional goal for it: a ratio written as times, or as a share when `percent`.
+// an optional goal for it: a ratio written as times, or as a share when `percent`; `note`
+// follows its name in its cell.
 struct Reference {
     std::string name;
     Figure figure;
     double goal = 0;
     bool percent = false;
+    std::string note{};
 };
 
 // The rows of one figure: the first holds the measure and quelix's figure, each further
@@ -169,8 +171,8 @@ void printRows(const std::string& measure, const Figure& mine, Style style, bool
                                : format(">= %.1fx ", r.goal) + r.name;
         }
         print({first ? measure : "", first ? cell(mine, style) : "",
-               r.name + " " + cell(r.figure, style), ratio, target,
-               r.goal > 0 ? verdict(measured, shownGain >= r.goal) : ""});
+               r.name + (r.note.empty() ? "" : " " + r.note) + " " + cell(r.figure, style), ratio,
+               target, r.goal > 0 ? verdict(measured, shownGain >= r.goal) : ""});
         first = false;
     }
     if (references.empty())
@@ -186,7 +188,7 @@ Figure storeLimit(const Figure& rate, const std::function<double(double)>& conve
 }
 
 // A set of lines: pixels per second or nanoseconds per call of drawLine beside the textbook
-// line, today's drawLine and the store limit.
+// line, today's drawLine and the store limit, named with the stores it counts.
 void printLineRows(const Rounds& r, const Figure& rate, const std::string& set,
                    const std::string& label, bool perCall, double goal) {
     const auto of = [&](const char* way) {
@@ -202,7 +204,9 @@ void printLineRows(const Rounds& r, const Figure& rate, const std::string& set,
     printRows(label + (perCall ? ", ns/call" : ", Mpx/s"), of("drawLine"), Style::tenths, perCall,
               {{"textbook", of("textbook"), goal},
                {"today", of("today")},
-               {"store limit", limit, 0, true}});
+               {"store limit", limit, 0, true,
+                perCall ? format("(%.2f stores/call)", need.stores / need.calls)
+                        : format("(%.2f stores/px)", need.stores / need.pixels)}});
 }
 
 void printFrameRows(const Rounds& r, const Figure& rate, int lines, double storeGoal) {
@@ -216,7 +220,7 @@ void printFrameRows(const Rounds& r, const Figure& rate, int lines, double store
         fps("drawLine"), Style::thousands, false,
         {{"store limit",
           storeLimit(rate, [&](double storesPerSecond) { return storesPerSecond / need.stores; }),
-          storeGoal, true},
+          storeGoal, true, format("(%.1f stores)", need.stores)},
          {"textbook", fps("textbook")},
          {"today", fps("today")}});
 }
