@@ -321,24 +321,22 @@ terminal() {
         cpu+=("$(awk '{ print $2 + $3 }' <<<"$runs")")
         first+=("$(cut -d' ' -f4 <<<"$runs")")
     done
-    local b c f m
+    local b f
     read -r -a b <<<"$(stats lower "${bytes[@]}")"
-    read -r -a c <<<"$(stats lower "${cpu[@]}")"
     read -r -a f <<<"$(stats lower "${first[@]}")"
-    read -r -a m <<<"$(windowStat quelix 6)"
     row "terminal 80 x 25, KB a second sent" "$(cell %.1f "${b[@]}")" "" "" "< 100" \
-        "$(verdict "${b[0]} < 100")"
-    row "terminal, program + tmux CPU, %" "$(cell %.2f "${c[@]}")" "window $(cell %.2f "${m[@]}")" \
-        "$(ratio "${c[0]}" "${m[0]}")" "" ""
+        "$(verdict "v < 100" "" "$(shown %.1f "${b[0]}")")"
+    compare "terminal, program + tmux CPU, %" %.2f "$(stats lower "${cpu[@]}")" window \
+        "$(windowStat quelix 6)"
     row "terminal, start to the first picture, ms" "$(cell %.0f "${f[@]}")" "" "" "< 1000" \
-        "$(verdict "${f[0]} < 1000")"
+        "$(verdict "v < 1000" "" "$(shown %.0f "${f[0]}")")"
     # Frames seconds apart (/D9999999): the picture is still, and the program sleeps.
     runs=$("$root/bench/terminal_runs.sh" 4 80 25 "$root/build/quelix" --seed 1 /D9999999)
     echo "terminal slow $runs" >>"$details"
     local slow
-    slow=$(cut -d' ' -f2 <<<"$runs")
-    row "terminal, frames seconds apart (/D9999999), program CPU, %" "$(printf %.2f "$slow")" \
-        "" "" "< 5" "$(verdict "$slow < 5")"
+    slow=$(shown %.2f "$(cut -d' ' -f2 <<<"$runs")")
+    row "terminal, frames seconds apart (/D9999999), program CPU, %" "$slow" "" "" "< 5" \
+        "$(verdict "v < 5" "" "$slow")"
 }
 
 # The screen saver's hack beside qix, each run on a fresh private Xvfb: -root on screens of
@@ -425,8 +423,8 @@ for measurement in "${measurements[@]}"; do
     "$measurement"
 done
 
-cpu=$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//')
-echo "Machine: $cpu, $(nproc) cores, $(uname -sr)"
+machine=$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//')
+echo "Machine: $machine, $(nproc) cores, $(uname -sr)"
 echo
 cat <<'EOF'
 Each figure is the median of its rounds (5 for the drawing, the windows and the saver, 3
