@@ -8,6 +8,7 @@
 #include <deque>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "control/startup.h"
@@ -67,37 +68,31 @@ double storesNeeded(const DrawCall& c) {
     return stores;
 }
 
+void storeOne(volatile std::uint8_t* p, std::uint8_t value) {
+    *p = value;
+}
+// Stores the value at p[k] for each k, written out one by one.
+template <std::size_t... k>
+void storeEach(volatile std::uint8_t* p, std::uint8_t value, std::index_sequence<k...> /*k*/) {
+    (storeOne(p + k, value), ...);
+}
+
 // The machine's store rate: single bytes stored one after another into a buffer that stays
 // in the core's first-level cache, with nothing else to do; volatile keeps each one a store
-// of its own.
+// of its own, and sixteen a turn of the loop leave the loop's own work out of the count.
 void storeRate(benchmark::State& state) {
     constexpr std::size_t bytes = 16 * 1024;
+    constexpr std::size_t turn = 16;
     static std::array<std::uint8_t, bytes> buffer;
     volatile std::uint8_t* const p = buffer.data();
     std::uint8_t value = 1;
     for (auto _ : state) {
-        for (std::size_t i = 0; i < bytes; i += 16) {
-            p[i] = value;
-            p[i + 1] = value;
-            p[i + 2] = value;
-            p[i + 3] = value;
-            p[i + 4] = value;
-            p[i + 5] = value;
-            p[i + 6] = value;
-            p[i + 7] = value;
-            p[i + 8] = value;
-            p[i + 9] = value;
-            p[i + 10] = value;
-            p[i + 11] = value;
-            p[i + 12] = value;
-            p[i + 13] = value;
-            p[i + 14] = value;
-            p[i + 15] = value;
-        }
+        for (std::size_t i = 0; i < bytes; i += turn)
+            storeEach(p + i, value, std::make_index_sequence<turn>{});
         ++value;
     }
-    state.counters["stores_per_s"] =
-        benchmark::Counter(bytes, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["stores_per_s"] = benchmark::Counter(
+        static_cast<double>(bytes), benchmark::Counter::kIsIterationInvariantRate);
 }
 
 std::map<std::string, StoreNeeds> needs;
@@ -221,11 +216,9 @@ void registerDrawBenchmarks() {
         // A frame's stores, on average over the frames replayed.
         StoreNeeds& need = needs[prefix];
         for (const Frame& frame : frames) {
-            need.calls += static_cast<double>(frame.size());
             for (const DrawCall& call : frame)
                 need.stores += storesNeeded(call);
         }
-        need.calls /= static_cast<double>(frames.size());
         need.stores /= static_cast<double>(frames.size());
     }
 }

@@ -10,8 +10,8 @@
 // calls of recorded frames replayed through each way of drawing.
 void registerDrawBenchmarks();
 
-// What one round of lines/SET or frame_N sets at the least: its pixels, its drawLine calls
-// and the stores they need, one for each row a line fills and each pixel where it is steep.
+// The stores one round of lines/SET or frame_N needs at the least, one for each row a line
+// fills and each pixel where it is steep, and for lines/SET its pixels and drawLine calls.
 // At the store rate, those stores alone are the limit of any way of drawing the lines.
 struct StoreNeeds {
     double pixels = 0, calls = 0, stores = 0;
