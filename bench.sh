@@ -294,17 +294,13 @@ page() {
         framesCpu+=("${line[2]}")
     done
     printf 'page %s\n' "${runs[@]}" >>"$details"
-    local p f a m
-    read -r -a p <<<"$(stats lower "${pageCpu[@]}")"
-    read -r -a f <<<"$(stats lower "${floorCpu[@]}")"
+    local p a
+    p=$(stats lower "${pageCpu[@]}")
+    compare "page, all of Chromium's CPU, %" %.2f "$p" window "$(windowStat quelix 6)" \
+        "<= 4.0x window" "r <= 4"
+    compare "  beside its floor, the same puts alone, %" %.2f "$p" floor \
+        "$(stats lower "${floorCpu[@]}")" "<= 1.1x floor" "r <= 1.1"
     read -r -a a <<<"$(stats lower "${framesCpu[@]}")"
-    read -r -a m <<<"$(windowStat quelix 6)"
-    row "page, all of Chromium's CPU, %" "$(cell %.2f "${p[@]}")" \
-        "window $(cell %.2f "${m[@]}")" "$(ratio "${p[0]}" "${m[0]}")" "<= 4.0x window" \
-        "$(verdict "${p[0]} <= 4 * ${m[0]}")"
-    row "  beside its floor, the same puts alone, %" "$(cell %.2f "${p[@]}")" \
-        "floor $(cell %.2f "${f[@]}")" "$(ratio "${p[0]}" "${f[0]}")" "<= 1.1x floor" \
-        "$(verdict "${p[0]} <= 1.1 * ${f[0]}")"
     row "  the browser alone: empty animation frames, %" "" "frames $(cell %.2f "${a[@]}")" \
         "" "" ""
 }

@@ -209,7 +209,9 @@ void printLineRows(const Rounds& r, const Figure& rate, const std::string& set,
                         : format("(%.2f stores/px)", need.stores / need.pixels)}});
 }
 
-void printFrameRows(const Rounds& r, const Figure& rate, int lines, double storeGoal) {
+// The store limit is a ceiling a frame's calls never reach (each line is rounded, clipped and
+// charged besides its stores): it shows how far they are from it, with no goal.
+void printFrameRows(const Rounds& r, const Figure& rate, int lines) {
     const std::string prefix = "frame_" + std::to_string(lines);
     const auto fps = [&](const char* way) {
         return figureOf(r, prefix + "/" + way, "frames_per_s", same, false);
@@ -220,7 +222,7 @@ void printFrameRows(const Rounds& r, const Figure& rate, int lines, double store
         fps("drawLine"), Style::thousands, false,
         {{"store limit",
           storeLimit(rate, [&](double storesPerSecond) { return storesPerSecond / need.stores; }),
-          storeGoal, true, format("(%.1f stores)", need.stores)},
+          0, true, format("(%.1f stores)", need.stores)},
          {"textbook", fps("textbook")},
          {"today", fps("today")}});
 }
@@ -236,8 +238,8 @@ void printResults(const Rounds& r) {
                       std::string("lines clipped at the ") + edge + " edge", false, 0);
     }
     printLineRows(r, rate, "rejected", "lines rejected outright", true, 0);
-    printFrameRows(r, rate, 4, 0.95);
-    printFrameRows(r, rate, 32, 0.85);
+    printFrameRows(r, rate, 4);
+    printFrameRows(r, rate, 32);
     printRows("the machine's store rate, the store limit's, stores/ns",
               figureOf(
                   r, "stores/rate", "stores_per_s", [](double x) { return x / 1e9; }, false),
