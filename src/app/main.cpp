@@ -13,6 +13,7 @@
 #include "hosts/host_services.h"
 #include "hosts/sdl/sdl_plugin.h"
 #include "hosts/terminal/terminal_host.h"
+#include "hosts/x11/x11_plugin.h"
 #include "os/files/output_destination.h"
 #include "os/files/recording.h"
 #include "os/process/signals.h"
@@ -92,23 +93,34 @@ Host* terminalHost(const PortOptions& port, const char* term) {
     return &host;
 }
 
-// The program's window or the screen saver's; null, said on stderr, when no window can be
-// opened.
-Host* windowHost(const PortOptions& port, const char* term) {
+// Null, said on stderr, when a window library cannot be loaded.
+template <class Table>
+const Table* windowLibrary(const Table* (*load)(std::string& reason)) {
     std::string reason;
-    const SdlPlugin* sdl = loadSdlPlugin(reason);
-    if (sdl == nullptr) {
+    const Table* table = load(reason);
+    if (table == nullptr) {
         std::fprintf(stderr,
                      "quelix: cannot open a window (%s); use --headless to run without one\n",
                      reason.c_str());
-        return nullptr;
     }
+    return table;
+}
+
+// The program's window or the screen saver's; null, said on stderr, when no window can be
+// opened.
+Host* windowHost(const PortOptions& port, const char* term) {
     if (saverRun(port)) {
+        const X11Plugin* x11 = windowLibrary(loadX11Plugin);
+        if (x11 == nullptr)
+            return nullptr;
         setTerminateStatus(0);  // how a screen saver ends its hack
         static const auto host =
-            sdl->makeSaverHost(makeServices(port, term), {port.windowId, port.framesPerSecond});
+            x11->makeSaverHost(makeServices(port, term), {port.windowId, port.framesPerSecond});
         return host.get();
     }
+    const SdlPlugin* sdl = windowLibrary(loadSdlPlugin);
+    if (sdl == nullptr)
+        return nullptr;
     static const auto host =
         sdl->makeWindowHost(makeServices(port, term), {port.scale, port.fullscreen});
     return host.get();

@@ -9,11 +9,17 @@
 #include "parts/picture/window_layout.h"
 #include "parts/picture/window_loop.h"
 
+// How the program's window opens.
+struct WindowSettings {
+    std::optional<int> scale;  // none: the largest whole factor that fits the desktop
+    bool fullscreen = false;
+};
+
 // The host services of a program in a window, alike on every system: the window opens as
 // the graphics screen is entered; from then on it shows the text screen too, and its loop
 // serves it while the run sleeps, polls the keyboard and waits for a key. A window host
 // opens its window, says whether it reads keys and answers the loop's calls. Inline only:
-// the SDL plug-in links none of the program's host files.
+// the window plug-ins link none of the program's host files.
 class WindowServices : public HostServices, protected LoopWindow {
   public:
     explicit WindowServices(HostServices services) : HostServices(std::move(services)) {}

@@ -1,10 +1,9 @@
 #include "hosts/sdl/sdl_plugin.h"
 
 #include "hosts/sdl/audio_device.h"
-#include "hosts/sdl/saver.h"
 #include "hosts/sdl/window.h"
 
 extern "C" const SdlPlugin* quelixSdlPlugin() {
-    static constexpr SdlPlugin plugin{makeWindowHost, makeSaverHost, openAudioDevice};
+    static constexpr SdlPlugin plugin{makeWindowHost, openAudioDevice};
     return &plugin;
 }

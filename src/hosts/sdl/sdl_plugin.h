@@ -6,19 +6,17 @@
 #include "devices/host.h"
 #include "hosts/audio.h"
 #include "hosts/host_services.h"
-#include "hosts/sdl/saver.h"
 #include "hosts/sdl/window.h"
 
-// The hosts and the device that need SDL or X: the window, the screen saver's window and
-// the audio device. They live in a library of their own beside the program
-// (libquelix_sdl.so), loaded when a window or a sound is first needed, so that a run
-// without either does not pay for loading SDL and the fifty libraries it brings.
+// The host and the device that need SDL: the window where there is no X display (a
+// Wayland session, a console) and the audio device. They live in a library of their own
+// beside the program (libquelix_sdl.so), loaded when such a window or a sound is first
+// needed, so that a run without either does not pay for loading SDL and the fifty
+// libraries it brings.
 struct SdlPlugin {
     // The program in a window, opened when the graphics screen is entered. Until then,
     // and when the run never gets there, the console shows the text screen.
     std::unique_ptr<Host> (*makeWindowHost)(HostServices services, WindowSettings settings);
-    // The program drawn into a window made by someone else (saver.h).
-    std::unique_ptr<Host> (*makeSaverHost)(HostServices services, SaverHostSettings settings);
     // The machine's audio device, opened for a first tone; none, with the reason, when
     // there is no device.
     std::unique_ptr<AudioDevice> (*openAudioDevice)(const Tone& first, std::string& reason);

@@ -1,4 +1,4 @@
-#include "hosts/sdl/x11_picture.h"
+#include "hosts/x11/x11_picture.h"
 
 #include <X11/Xutil.h>
 #include <sys/ipc.h>
