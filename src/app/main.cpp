@@ -38,14 +38,14 @@ bool saverRun(const PortOptions& port) {
     return port.root || port.windowId;
 }
 
+bool named(const char* variable) {
+    const char* value = std::getenv(variable);
+    return value != nullptr && *value != '\0';
+}
+
 // Whether a window could be opened: an X or Wayland display is named.
 bool displayNamed() {
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
-        const char* value = std::getenv(name);
-        if (value != nullptr && *value != '\0')
-            return true;
-    }
-    return false;
+    return named("DISPLAY") || named("WAYLAND_DISPLAY");
 }
 
 // The picture goes to the terminal when asked, or when there is no display to open a
@@ -107,15 +107,21 @@ const Table* windowLibrary(const Table* (*load)(std::string& reason)) {
 }
 
 // The program's window or the screen saver's; null, said on stderr, when no window can be
-// opened.
+// opened. On an X display the window is plain Xlib's; elsewhere (a Wayland session, a
+// console) SDL's.
 Host* windowHost(const PortOptions& port, const char* term) {
-    if (saverRun(port)) {
+    if (saverRun(port) || (named("DISPLAY") && !named("WAYLAND_DISPLAY"))) {
         const X11Plugin* x11 = windowLibrary(loadX11Plugin);
         if (x11 == nullptr)
             return nullptr;
-        setTerminateStatus(0);  // how a screen saver ends its hack
+        if (saverRun(port)) {
+            setTerminateStatus(0);  // how a screen saver ends its hack
+            static const auto host =
+                x11->makeSaverHost(makeServices(port, term), {port.windowId, port.framesPerSecond});
+            return host.get();
+        }
         static const auto host =
-            x11->makeSaverHost(makeServices(port, term), {port.windowId, port.framesPerSecond});
+            x11->makeWindowHost(makeServices(port, term), {port.scale, port.fullscreen});
         return host.get();
     }
     const SdlPlugin* sdl = windowLibrary(loadSdlPlugin);
