@@ -167,10 +167,9 @@ void X11WindowHost::open() {
     attributes.backing_store = WhenMapped;
     attributes.event_mask =
         KeyPressMask | KeyReleaseMask | ExposureMask | StructureNotifyMask | FocusChangeMask;
-    window_ =
-        XCreateWindow(display_, root_, place.x, place.y, static_cast<unsigned>(place.width),
-                      static_cast<unsigned>(place.height), 0, CopyFromParent, InputOutput,
-                      CopyFromParent, CWBackPixel | CWBackingStore | CWEventMask, &attributes);
+    window_ = XCreateWindow(display_, root_, place.x, place.y, static_cast<unsigned>(place.width),
+                            static_cast<unsigned>(place.height), 0, CopyFromParent, InputOutput,
+                            CopyFromParent, CWBackPixel | CWEventMask, &attributes);
     width_ = place.width;
     height_ = place.height;
     describe(screenWidth, screenHeight);
@@ -180,13 +179,14 @@ void X11WindowHost::open() {
                         reinterpret_cast<const unsigned char*>(&state), 1);
     }
     watchX11Window(display_, window_);
+    showCursor(!settings_.fullscreen);
+    XMapRaised(display_, window_);
+    XFlush(display_);
+    // What waits for the server's replies comes after the window is on its way.
     presenter_ = std::make_unique<X11Presenter>(display_, window_, screen, *format);
     keys_ = std::make_unique<KeyReader>(display_, window_);
     Bool detectable = False;
     XkbSetDetectableAutoRepeat(display_, True, &detectable);  // else KeyReader tells repeats
-    showCursor(!settings_.fullscreen);
-    XMapRaised(display_, window_);
-    XFlush(display_);
     loop().showsAtRefresh(commonRefreshSeconds);
     shown().windowChanged();
 }

@@ -1,5 +1,7 @@
 #include "hosts/x11/x11_presenter.h"
 
+#include <algorithm>
+
 #include "parts/picture/window_layout.h"
 
 namespace {
@@ -15,36 +17,88 @@ X11Presenter::X11Presenter(Display* display, Window window, const XWindowAttribu
       window_(window),
       format_(format),
       picture_(display, window, attributes),
-      gc_(XCreateGC(display, window, 0, nullptr)) {
-    XSetForeground(display_, gc_, format_.pixel(0));  // opaque black
-}
+      gc_(XCreateGC(display, window, 0, nullptr)) {}
 
 bool X11Presenter::show(const ScreenToShow& view, int width, int height) {
     if (view.windowChanged) {
         painter_.retarget({nullptr, width, height, 0, format_});
-        fillBorders(screenArea(width, height), width, height);
+        area_ = screenArea(width, height);
+        factor_ = area_.width / screenWidth;
+        fillBorders(width, height);
+        linesSent_ = false;
     }
+    if (factor_ > 0 && !view.whole() && view.lines.complete) {
+        sendLines(view.lines.lines, view.picture, *view.palette);
+        sentPalette_ = *view.palette;
+        linesSent_ = linesSent_ || !view.lines.lines.empty();
+        return !view.lines.lines.empty();
+    }
+    // The painter is told what the lines sent, as if it had sent it, so that it compares
+    // the picture with what the window shows: a few blocks' worth of requests, found in
+    // the screen's attributes, not the window's pixels.
+    if (linesSent_)
+        painter_.changes(sent_->data(), sentPalette_, ChangedRows::all(), requestPixels);
+    linesSent_ = false;
     const auto changed = painter_.changes(view.picture, *view.palette, view.rows, requestPixels);
     for (const Rectangle& rect : changed)
         picture_.send(painter_, view.picture, rect, gc_);
+    std::copy_n(view.picture, pixelCount, sent_->begin());
     return view.windowChanged || !changed.empty();
+}
+
+void X11Presenter::sendLines(std::span<const DrawnLine> lines, const std::uint8_t* picture,
+                             const PaletteTable& palette) {
+    AttributePicture& sent = *sent_;
+    for (const DrawnLine& line : lines) {
+        forEachRun(line, [&](int y, int firstX, int lastX) {
+            const int row = y * screenWidth;
+            int start = -1;  // of the changed pixels, of one colour
+            for (int x = firstX; x <= lastX + 1; ++x) {
+                const bool differs = x <= lastX && picture[row + x] != sent[row + x];
+                if (start >= 0 && (!differs || picture[row + x] != picture[row + start])) {
+                    addRun(y, start, x - 1, picture[row + start]);
+                    start = -1;
+                }
+                if (differs && start < 0)
+                    start = x;
+            }
+            std::copy(picture + row + firstX, picture + row + lastX + 1,
+                      sent.begin() + row + firstX);
+        });
+    }
+    for (int attribute = 0; attribute < attributeCount; ++attribute) {
+        std::vector<XRectangle>& runs = runs_[attribute];
+        if (runs.empty())
+            continue;
+        XSetForeground(display_, gc_, format_.pixel(palette[attribute]));
+        XFillRectangles(display_, window_, gc_, runs.data(), static_cast<int>(runs.size()));
+        runs.clear();
+    }
+}
+
+void X11Presenter::addRun(int y, int firstX, int lastX, std::uint8_t attribute) {
+    runs_[attribute].push_back({static_cast<short>(area_.x + firstX * factor_),
+                                static_cast<short>(area_.y + y * factor_),
+                                static_cast<unsigned short>((lastX - firstX + 1) * factor_),
+                                static_cast<unsigned short>(factor_)});
 }
 
 void X11Presenter::send(const std::uint32_t* pixels, const Rectangle& rect) {
     picture_.send(pixels, rect, gc_);
 }
 
-void X11Presenter::fillBorders(const Rectangle& area, int width, int height) {
+void X11Presenter::fillBorders(int width, int height) {
+    XSetForeground(display_, gc_, format_.pixel(0));  // opaque black
     const auto fill = [this](int x, int y, int w, int h) {
         if (w > 0 && h > 0) {
             XFillRectangle(display_, window_, gc_, x, y, static_cast<unsigned>(w),
                            static_cast<unsigned>(h));
         }
     };
-    const int below = area.y + area.height;
-    const int right = area.x + area.width;
-    fill(0, 0, width, area.y);
+    const int below = area_.y + area_.height;
+    const int right = area_.x + area_.width;
+    fill(0, 0, width, area_.y);
     fill(0, below, width, height - below);
-    fill(0, area.y, area.x, area.height);
-    fill(right, area.y, width - right, area.height);
+    fill(0, area_.y, area_.x, area_.height);
+    fill(right, area_.y, width - right, area_.height);
 }

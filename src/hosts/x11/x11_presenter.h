@@ -2,15 +2,22 @@
 
 #include <X11/Xlib.h>
 
+#include <array>
 #include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
 
 #include "hosts/x11/x11_picture.h"
 #include "parts/picture/screen_painter.h"
 #include "parts/picture/shown_screen.h"
 
-// Shows the screen in an X window, the program's own or a screen saver's: a window that
-// changed is painted whole, black around the picture; after that only what changed is
-// sent. The window keeps no pixels on the client's side.
+// Shows the screen in an X window, the program's own or a screen saver's, keeping no
+// pixels on the client's side: a window that changed is painted whole, black around the
+// picture. After that, at a whole factor, the pixels that the lines drawn since changed
+// are sent as the server's own filled rectangles, a frame costing what the figure changed
+// whatever the window's size; what lines cannot say (a palette change, the text screen,
+// lines not all kept, a picture scaled down) is sent as the picture's changed blocks.
 class X11Presenter {
   public:
     // For a window whose format X11Picture::formatOf gave.
@@ -28,7 +35,12 @@ class X11Presenter {
     const PixelFormat& format() const { return format_; }
 
   private:
-    void fillBorders(const Rectangle& area, int width, int height);
+    void fillBorders(int width, int height);
+    // Where the lines' runs changed the picture from what was sent, in the picture's
+    // colours now: lines drawn over each other end as the screen shows them.
+    void sendLines(std::span<const DrawnLine> lines, const std::uint8_t* picture,
+                   const PaletteTable& palette);
+    void addRun(int y, int firstX, int lastX, std::uint8_t attribute);
 
     Display* display_;
     Window window_;
@@ -36,4 +48,13 @@ class X11Presenter {
     X11Picture picture_;
     GC gc_;
     ScreenPainter painter_;
+    Rectangle area_{};  // the picture's place in the window
+    int factor_ = 0;    // its whole factor, or 0 when it is scaled down
+    // Lines were sent since the painter last looked: the blocks it remembers may be stale.
+    bool linesSent_ = false;
+    // The attributes the window shows, in this palette, for the lines' runs to be
+    // compared with.
+    std::unique_ptr<AttributePicture> sent_ = std::make_unique<AttributePicture>();
+    PaletteTable sentPalette_{};
+    std::array<std::vector<XRectangle>, attributeCount> runs_;  // by colour, to be filled
 };
