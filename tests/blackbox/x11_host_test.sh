@@ -2,7 +2,7 @@
 # The window and the screen saver on an X display, at depths 16, 24 and 30: the window's
 # picture at factors 1, 2 and 3, drawn from the lines the figure drew, and a settings
 # dialog's preview scaled down, are the snapshot's; neither run maps a library of SDL or of
-# sound.
+# sound. A display that does not answer, or shows palette colour, gives one line.
 set -euo pipefail
 binary=$1
 saver_window=$2
@@ -87,6 +87,20 @@ preview_case() {
     exec 4>&-
     wait "$client"
 }
+
+# A window the display cannot give: one line on what to do, status 1.
+expect_refusal() {
+    local what=$1 line=$2 status=0
+    "$binary" --seed 1 </dev/null >"$work/out" 2>"$work/err" || status=$?
+    [ "$status" = 1 ] && [ "$(cat "$work/err")" = "$line" ] && [ ! -s "$work/out" ] ||
+        fail "$what: status $status, $(cat "$work/out" "$work/err")"
+}
+DISPLAY=:9999 expect_refusal "a display that does not answer" \
+    "quelix: cannot open a window on the X display :9999 (it does not answer); check DISPLAY, use --terminal to draw in this terminal, or --headless to run without one"
+startXvfb 640x480x8
+expect_refusal "a display of depth 8" \
+    "quelix: the X display $DISPLAY shows palette colour (PseudoColor) of depth 8, which quelix cannot draw on; it draws in true colour of depth 15, 16, 24, 30 or 32"
+kill "$xvfbPid"
 
 # Depth 16 keeps 5 or 6 bits of each component: within 3 %.
 for depth in 16 24 30; do

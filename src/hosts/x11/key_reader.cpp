@@ -1,6 +1,5 @@
 #include "hosts/x11/key_reader.h"
 
-#include <X11/Xlocale.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 

@@ -42,7 +42,8 @@ bool X11Presenter::show(const ScreenToShow& view, int width, int height) {
     const auto changed = painter_.changes(view.picture, *view.palette, view.rows, requestPixels);
     for (const Rectangle& rect : changed)
         picture_.send(painter_, view.picture, rect, gc_);
-    std::copy_n(view.picture, pixelCount, sent_->begin());
+    if (factor_ > 0)  // what lines may be compared with
+        std::copy_n(view.picture, pixelCount, sent_->begin());
     return view.windowChanged || !changed.empty();
 }
 
