@@ -49,22 +49,21 @@ bool X11Presenter::show(const ScreenToShow& view, int width, int height) {
 
 void X11Presenter::sendLines(std::span<const DrawnLine> lines, const std::uint8_t* picture,
                              const PaletteTable& palette) {
-    AttributePicture& sent = *sent_;
     for (const DrawnLine& line : lines) {
         forEachRun(line, [&](int y, int firstX, int lastX) {
-            const int row = y * screenWidth;
-            int start = -1;  // of the changed pixels, of one colour
-            for (int x = firstX; x <= lastX + 1; ++x) {
-                const bool differs = x <= lastX && picture[row + x] != sent[row + x];
-                if (start >= 0 && (!differs || picture[row + x] != picture[row + start])) {
-                    addRun(y, start, x - 1, picture[row + start]);
-                    start = -1;
-                }
-                if (differs && start < 0)
-                    start = x;
+            const std::uint8_t* now = picture + static_cast<std::ptrdiff_t>(y) * screenWidth;
+            std::uint8_t* shown = sent_->data() + static_cast<std::ptrdiff_t>(y) * screenWidth;
+            for (int x = firstX; x <= lastX; ++x) {
+                if (now[x] == shown[x])
+                    continue;
+                // The changed pixels from here that are of one colour.
+                const std::uint8_t attribute = now[x];
+                int end = x;
+                for (; end <= lastX && now[end] != shown[end] && now[end] == attribute; ++end)
+                    shown[end] = attribute;
+                addRun(y, x, end - 1, attribute);
+                x = end - 1;
             }
-            std::copy(picture + row + firstX, picture + row + lastX + 1,
-                      sent.begin() + row + firstX);
         });
     }
     for (int attribute = 0; attribute < attributeCount; ++attribute) {
