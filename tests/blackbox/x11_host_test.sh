@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The window and the screen saver on an X display, at depths 16, 24 and 30: the window's
 # picture at factors 1, 2 and 3, drawn from the lines the figure drew, and a settings
-# dialog's preview scaled down, are the snapshot's; neither run maps a library of SDL or of
-# sound. A display that does not answer, or shows palette colour, gives one line.
+# dialog's preview scaled down, are the snapshot's, with colours changing and at any
+# speed too; neither run maps a library of SDL or of sound. A display that does not answer, or shows palette colour, gives one line.
 set -euo pipefail
 binary=$1
 saver_window=$2
@@ -30,10 +30,12 @@ expect_quiet_end() {
     [ "$status" = 0 ] && [ ! -s "$work/err" ] || fail "$1: status $status, $(cat "$work/err")"
 }
 
-# At a factor, frozen once it moves, then closed: the window shows the snapshot's frame.
+# At a factor, with any further arguments, frozen once it moves, then closed: the window
+# shows the snapshot's frame.
 window_case() {
-    local depth=$1 factor=$2 fuzz=$3 window name="depth-$1-factor-$2"
-    "$binary" --scale "$factor" --seed 7 --snapshot "$work/snapshot.png" </dev/null \
+    local depth=$1 factor=$2 fuzz=$3 window name
+    name=depth-$1-factor-$2$(printf '%s' "${@:4}" | tr -c 'a-zA-Z0-9' -)
+    "$binary" --scale "$factor" --seed 7 --snapshot "$work/snapshot.png" "${@:4}" </dev/null \
         >/dev/null 2>"$work/err" &
     app=$!
     pids+=("$app")
@@ -110,6 +112,12 @@ for depth in 16 24 30; do
     for factor in 1 2 3; do
         window_case "$depth" "$factor" "$fuzz"
     done
+    if [ "$depth" = 24 ]; then
+        # Colours that shift as lines are drawn (/V), and more lines a present than are
+        # kept: the changed pixels are found from the rows and colours instead.
+        window_case "$depth" 2 0 /L8 /M /V
+        window_case "$depth" 3 0 --speed max
+    fi
     preview_case "$depth"
     kill "$xvfbPid"
 done

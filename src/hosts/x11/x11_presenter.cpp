@@ -1,6 +1,7 @@
 #include "hosts/x11/x11_presenter.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "parts/picture/window_layout.h"
 
@@ -25,30 +26,34 @@ bool X11Presenter::show(const ScreenToShow& view, int width, int height) {
         area_ = screenArea(width, height);
         factor_ = area_.width / screenWidth;
         fillBorders(width, height);
-        linesSent_ = false;
+        sentByRequests_ = false;
     }
-    if (factor_ > 0 && !view.whole() && view.lines.complete) {
-        sendLines(view.lines.lines, view.picture, *view.palette);
+    if (factor_ > 0 && !view.text && !view.windowChanged && !view.screenSwitched) {
+        if (view.lines.complete && !view.paletteChanged) {
+            addLineRuns(view.lines.lines, view.picture);
+        } else {
+            addChangedRuns(view.picture, *view.palette, view.rows);
+        }
         sentPalette_ = *view.palette;
-        linesSent_ = linesSent_ || !view.lines.lines.empty();
-        return !view.lines.lines.empty();
+        sentByRequests_ = true;
+        return fillRuns(*view.palette);
     }
-    // The painter is told what the lines sent, as if it had sent it, so that it compares
-    // the picture with what the window shows: a few blocks' worth of requests, found in
-    // the screen's attributes, not the window's pixels.
-    if (linesSent_)
+    // The painter is told what the requests sent, as if it had sent it, so that it
+    // compares the picture with what the window shows.
+    if (sentByRequests_)
         painter_.changes(sent_->data(), sentPalette_, ChangedRows::all(), requestPixels);
-    linesSent_ = false;
+    sentByRequests_ = false;
     const auto changed = painter_.changes(view.picture, *view.palette, view.rows, requestPixels);
     for (const Rectangle& rect : changed)
         picture_.send(painter_, view.picture, rect, gc_);
-    if (factor_ > 0)  // what lines may be compared with
+    if (factor_ > 0) {  // what requests may be compared with
         std::copy_n(view.picture, pixelCount, sent_->begin());
+        sentPalette_ = *view.palette;
+    }
     return view.windowChanged || !changed.empty();
 }
 
-void X11Presenter::sendLines(std::span<const DrawnLine> lines, const std::uint8_t* picture,
-                             const PaletteTable& palette) {
+void X11Presenter::addLineRuns(std::span<const DrawnLine> lines, const std::uint8_t* picture) {
     for (const DrawnLine& line : lines) {
         forEachRun(line, [&](int y, int firstX, int lastX) {
             const std::uint8_t* now = picture + static_cast<std::ptrdiff_t>(y) * screenWidth;
@@ -66,6 +71,39 @@ void X11Presenter::sendLines(std::span<const DrawnLine> lines, const std::uint8_
             }
         });
     }
+}
+
+void X11Presenter::addChangedRuns(const std::uint8_t* picture, const PaletteTable& palette,
+                                  ChangedRows rows) {
+    std::array<bool, attributeCount> recoloured{};
+    bool anyRecoloured = false;
+    for (int a = 0; a < attributeCount; ++a) {
+        recoloured[a] = !(palette[a] == sentPalette_[a]);
+        anyRecoloured = anyRecoloured || recoloured[a];
+    }
+    const ChangedRows scanned = anyRecoloured ? ChangedRows::all() : rows;
+    for (int y = scanned.top; y <= scanned.bottom; ++y) {
+        const std::uint8_t* now = picture + static_cast<std::ptrdiff_t>(y) * screenWidth;
+        std::uint8_t* shown = sent_->data() + static_cast<std::ptrdiff_t>(y) * screenWidth;
+        if (!anyRecoloured && std::memcmp(now, shown, screenWidth) == 0)
+            continue;
+        for (int x = 0; x < screenWidth; ++x) {
+            const std::uint8_t attribute = now[x];
+            if (attribute == shown[x] && !recoloured[attribute])
+                continue;
+            int end = x;
+            for (; end < screenWidth && now[end] == attribute &&
+                   (shown[end] != attribute || recoloured[attribute]);
+                 ++end)
+                shown[end] = attribute;
+            addRun(y, x, end - 1, attribute);
+            x = end - 1;
+        }
+    }
+}
+
+bool X11Presenter::fillRuns(const PaletteTable& palette) {
+    bool filled = false;
     for (int attribute = 0; attribute < attributeCount; ++attribute) {
         std::vector<XRectangle>& runs = runs_[attribute];
         if (runs.empty())
@@ -73,7 +111,9 @@ void X11Presenter::sendLines(std::span<const DrawnLine> lines, const std::uint8_
         XSetForeground(display_, gc_, format_.pixel(palette[attribute]));
         XFillRectangles(display_, window_, gc_, runs.data(), static_cast<int>(runs.size()));
         runs.clear();
+        filled = true;
     }
+    return filled;
 }
 
 void X11Presenter::addRun(int y, int firstX, int lastX, std::uint8_t attribute) {

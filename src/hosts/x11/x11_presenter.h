@@ -14,10 +14,11 @@
 
 // Shows the screen in an X window, the program's own or a screen saver's, keeping no
 // pixels on the client's side: a window that changed is painted whole, black around the
-// picture. After that, at a whole factor, the pixels that the lines drawn since changed
-// are sent as the server's own filled rectangles, a frame costing what the figure changed
-// whatever the window's size; what lines cannot say (a palette change, the text screen,
-// lines not all kept, a picture scaled down) is sent as the picture's changed blocks.
+// picture. After that, at a whole factor, the graphics screen's changed pixels are sent as
+// the server's own filled rectangles, found from the lines drawn since (or, when those do
+// not say, from the changed rows and colours), a frame costing what the figure changed
+// whatever the window's size; the text screen and a picture scaled down are sent as the
+// picture's changed blocks.
 class X11Presenter {
   public:
     // For a window whose format X11Picture::formatOf gave.
@@ -36,11 +37,15 @@ class X11Presenter {
 
   private:
     void fillBorders(int width, int height);
-    // Where the lines' runs changed the picture from what was sent, in the picture's
-    // colours now: lines drawn over each other end as the screen shows them.
-    void sendLines(std::span<const DrawnLine> lines, const std::uint8_t* picture,
-                   const PaletteTable& palette);
+    // Runs of the pixels that changed from what was sent, each in its attribute: those
+    // that the lines drawn since changed, or, when lines do not say, those that differ on
+    // the changed rows or whose colour changed. Lines drawn over each other end as the
+    // screen shows them.
+    void addLineRuns(std::span<const DrawnLine> lines, const std::uint8_t* picture);
+    void addChangedRuns(const std::uint8_t* picture, const PaletteTable& palette, ChangedRows rows);
     void addRun(int y, int firstX, int lastX, std::uint8_t attribute);
+    // Sends the runs, one request for each colour; whether there were any.
+    bool fillRuns(const PaletteTable& palette);
 
     Display* display_;
     Window window_;
@@ -50,8 +55,8 @@ class X11Presenter {
     ScreenPainter painter_;
     Rectangle area_{};  // the picture's place in the window
     int factor_ = 0;    // its whole factor, or 0 when it is scaled down
-    // Lines were sent since the painter last looked: the blocks it remembers may be stale.
-    bool linesSent_ = false;
+    // Runs were sent since the painter last looked: the blocks it remembers may be stale.
+    bool sentByRequests_ = false;
     // The attributes the window shows, in this palette, for the lines' runs to be
     // compared with.
     std::unique_ptr<AttributePicture> sent_ = std::make_unique<AttributePicture>();
