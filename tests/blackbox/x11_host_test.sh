@@ -108,14 +108,16 @@ kill "$xvfbPid"
 for depth in 16 24 30; do
     fuzz=0
     [ "$depth" = 16 ] && fuzz=3
-    startXvfb 2000x1500x$depth
+    startXvfb 2600x2000x$depth
     for factor in 1 2 3; do
         window_case "$depth" "$factor" "$fuzz"
     done
     if [ "$depth" = 24 ]; then
-        # Colours that shift as lines are drawn (/V), and more lines a present than are
-        # kept: the changed pixels are found from the rows and colours instead.
+        # Colours that shift as lines are drawn (/V), sent as pictures at small factors and
+        # as rectangles at large ones, and more lines a present than are kept: the changed
+        # pixels are found from the rows and colours instead.
         window_case "$depth" 2 0 /L8 /M /V
+        window_case "$depth" 4 0 /L8 /M /V
         window_case "$depth" 3 0 --speed max
     fi
     preview_case "$depth"

@@ -9,6 +9,10 @@ namespace {
 
 // What one more request costs the X server, in pixels it could have copied instead.
 constexpr int requestPixels = 400;
+// A colour change recolours old lines' remnants, mostly short runs: the server fills them
+// more slowly than it puts the changed blocks below this factor, and faster from it (/L32
+// /M /V measured 15 % dearer as runs at 2, 12 % cheaper at 6).
+constexpr int recolouredByRequests = 4;
 
 }  // namespace
 
@@ -28,7 +32,10 @@ bool X11Presenter::show(const ScreenToShow& view, int width, int height) {
         fillBorders(width, height);
         sentByRequests_ = false;
     }
-    if (factor_ > 0 && !view.text && !view.windowChanged && !view.screenSwitched) {
+    const bool byRequests = factor_ > 0 && !view.text && !view.windowChanged &&
+                            !view.screenSwitched &&
+                            (!view.paletteChanged || factor_ >= recolouredByRequests);
+    if (byRequests) {
         if (view.lines.complete && !view.paletteChanged) {
             addLineRuns(view.lines.lines, view.picture);
         } else {

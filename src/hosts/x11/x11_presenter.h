@@ -17,8 +17,8 @@
 // picture. After that, at a whole factor, the graphics screen's changed pixels are sent as
 // the server's own filled rectangles, found from the lines drawn since (or, when those do
 // not say, from the changed rows and colours), a frame costing what the figure changed
-// whatever the window's size; the text screen and a picture scaled down are sent as the
-// picture's changed blocks.
+// whatever the window's size; the text screen, a picture scaled down and, at small
+// factors, a colour change are sent as the picture's changed blocks.
 class X11Presenter {
   public:
     // For a window whose format X11Picture::formatOf gave.
