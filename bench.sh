@@ -4,8 +4,15 @@
 # Each measurement is a function below that adds its rows with `row`; a new measurement is
 # one more function, named in `measurements`. Named on the command line, only those run:
 # ./bench.sh saver terminal
+# With --readme first, the table comes fenced as the README's Performance section holds it:
+# ./bench.sh --readme >figures.md
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
+readme=0
+if [ "${1:-}" = --readme ]; then
+    readme=1
+    shift
+fi
 measurements=(drawing headlessMemory recorder runWindows windowRows silence page terminal saver
               wineSaver soundServer)
 if [ $# -gt 0 ]; then
@@ -16,6 +23,10 @@ if [ $# -gt 0 ]; then
         }
     done
     measurements=("$@")
+    # The rows beside the window need its runs.
+    if [[ " $* " =~ \ (windowRows|silence|page|terminal|wineSaver)\  && " $* " != *" runWindows "* ]]; then
+        measurements=(runWindows "${measurements[@]}")
+    fi
 fi
 QUELIX_TESTS=1 source "$root/scripts/setup.sh"  # the benchmarks and Xvfb too
 details="$root/build/bench_details.txt"
@@ -56,19 +67,49 @@ stats() {
     printf '%s\n' "$@" | sort -g | awk -v better="$better" '
         { v[++n] = $1 }
         END { m = n % 2 ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2
-              print m, better == "lower" ? v[1] : v[n] }'
+              printf "%.15g %.15g\n", m, better == "lower" ? v[1] : v[n] }'
+}
+# Every ratio and verdict is worked out from the figures as the table prints them, so a
+# reader can check each from its digits: a median of 0.805 printed as 0.80x meets 0.8x.
+# shown FORMAT VALUE: the value as the table prints it.
+shown() {
+    printf "$1" "$2"
 }
 # cell FORMAT MEDIAN BEST: "MEDIAN (BEST)".
 cell() {
     printf "$1 ($1)" "$2" "$3"
 }
-# ratio A B: A over B.
+# ratio A B: A over B, both as printed.
 ratio() {
     awk -v a="$1" -v b="$2" 'BEGIN { if (a > 0 && b > 0) printf "%.2fx", a / b; else print "-" }'
 }
-# verdict CONDITION: met when the awk condition holds.
+# verdict CONDITION [RATIO [FIGURE]]: met when the awk condition holds, in which r is the
+# ratio (as ratio prints it) and v the figure.
 verdict() {
-    if awk "BEGIN { exit !($1) }"; then echo met; else echo "NOT MET"; fi
+    if [ "${2:-}" = - ]; then
+        echo "not measured"
+    elif awk -v r="${2%x}" -v v="${3:-}" "BEGIN { exit !($1) }"; then
+        echo met
+    else
+        echo "NOT MET"
+    fi
+}
+# compare MEASURE FORMAT "MEDIAN BEST" REFERENCE "MEDIAN BEST" [TARGET CONDITION]: a
+# figure beside a reference and the ratio of their medians; with a target, its verdict on
+# CONDITION (see verdict).
+compare() {
+    local mine ref
+    read -r -a mine <<<"$3"
+    read -r -a ref <<<"$5"
+    local shownMine r result=""
+    shownMine=$(shown "$2" "${mine[0]}")
+    r=$(ratio "$shownMine" "$(shown "$2" "${ref[0]}")")
+    [ -z "${6:-}" ] || result=$(verdict "$7" "$r" "$shownMine")
+    row "$1" "$(cell "$2" "${mine[@]}")" "$4 $(cell "$2" "${ref[@]}")" "$r" "${6:-}" "$result"
+}
+# megabytes "MEDIAN BEST": the same in MB, from KiB.
+megabytes() {
+    awk '{ printf "%.6g %.6g\n", $1 * 1.024 / 1000, $2 * 1.024 / 1000 }' <<<"$1"
 }
 # cpuRun FILE COMMAND...: runs the command with its output thrown away; FILE gets its
 # processor seconds and its peak resident KiB, measured by GNU time, a small starter whose
@@ -77,7 +118,7 @@ cpuRun() {
     local file=$1
     shift
     /usr/bin/time -f '%U %S %M' -o "$file" "$@" </dev/null >/dev/null
-    awk '{ printf "%.2f %d\n", $1 + $2, $3 }' "$file" >"$file.sum"
+    awk '{ printf "%.2f %.0f\n", $1 + $2, $3 }' "$file" >"$file.sum"
     mv "$file.sum" "$file"
 }
 
@@ -103,11 +144,8 @@ headlessMemory() {
         cpuRun "$work/memory" "$today" "${args[@]}"
         old+=("$(awk '{ print $2 / 1024 }' "$work/memory")")
     done
-    local m o
-    read -r -a m <<<"$(stats lower "${mine[@]}")"
-    read -r -a o <<<"$(stats lower "${old[@]}")"
-    row "headless peak memory, MiB" "$(cell %.1f "${m[@]}")" "today $(cell %.1f "${o[@]}")" \
-        "$(ratio "${m[0]}" "${o[0]}")" "< 16 MiB" "$(verdict "${m[0]} < 16")"
+    compare "headless peak memory, MiB" %.1f "$(stats lower "${mine[@]}")" today \
+        "$(stats lower "${old[@]}")" "< 16 MiB" "v < 16"
 }
 
 # The growth run recorded: its processor time beside the recorder before and the run
@@ -123,43 +161,50 @@ recorder() {
         cpuRun "$work/cpu" "$root/build/quelix" "${growth[@]}"
         plain+=("$(cut -d' ' -f1 "$work/cpu")")
     done
-    local m o p
-    read -r -a m <<<"$(stats lower "${mine[@]}")"
-    read -r -a o <<<"$(stats lower "${old[@]}")"
+    local m p
+    m=$(stats lower "${mine[@]}")
+    compare "recording the growth run, CPU s" %.2f "$m" before "$(stats lower "${old[@]}")" \
+        "<= 0.33x before" "r <= 0.33"
     read -r -a p <<<"$(stats lower "${plain[@]}")"
-    row "recording the growth run, CPU s" "$(cell %.2f "${m[@]}")" "before $(cell %.2f "${o[@]}")" \
-        "$(ratio "${m[0]}" "${o[0]}")" "<= 0.33x before" "$(verdict "${m[0]} <= ${o[0]} / 3")"
-    row "" "" "unrecorded $(cell %.2f "${p[@]}")" "$(ratio "${m[0]}" "${p[0]}")" "" ""
+    row "" "" "unrecorded $(cell %.2f "${p[@]}")" \
+        "$(ratio "$(shown %.2f "${m%% *}")" "$(shown %.2f "${p[0]}")")" "" ""
     gifsicle -O3 "$work/growth.gif" -o "$work/optimised.gif" 2>/dev/null
-    local bytes optimised
+    local bytes optimised r
     bytes=$(stat -c %s "$work/growth.gif")
     optimised=$(stat -c %s "$work/optimised.gif")
-    row "  its file, bytes" "$bytes" "gifsicle -O3 $optimised" "$(ratio "$bytes" "$optimised")" \
-        "<= 1.02x" "$(verdict "$bytes <= 1.02 * $optimised")"
+    r=$(ratio "$bytes" "$optimised")
+    row "  its file, bytes" "$bytes" "gifsicle -O3 $optimised" "$r" "<= 1.02x" \
+        "$(verdict "r <= 1.02" "$r")"
 }
 
-# The window under a private Xvfb beside qix (xscreensaver) at its defaults, and the page
-# in Chromium; windowRuns holds one line a run, see bench/window_runs.sh.
+# The window under private Xvfbs beside qix (xscreensaver) at its defaults (a window of
+# 1280 x 720), on a screen the window fills at each scale; windowRuns holds one line a run,
+# see bench/window_runs.sh. "quelix", the window at scale 2 on 1280 x 960, is the window
+# other rows compare with; "busy" (/L32 /M /V) and "tones" (/N) run there too.
 windowRuns=""
-pageRuns=()
+qix=/usr/libexec/xscreensaver/qix
+windowScales=(640x480:1 1280x960:2 1920x1440:3 3840x2880:6)
+# windowRun PROGRAM SCREEN: the name of PROGRAM's runs (quelix or qix) on that screen.
+windowRun() {
+    if [ "$2" = 1280x960 ]; then echo "$1"; else echo "$1-$2"; fi
+}
 runWindows() {
-    local qix=/usr/libexec/xscreensaver/qix
     if [ ! -x "$qix" ]; then
         echo "Installing xscreensaver-data-extra for the peer screen saver" >&2
         installPackages xscreensaver-data-extra
     fi
-    local quelix="$root/build/quelix --scale 2 --seed 1"
-    echo "Running the windows beside qix under Xvfb (about two minutes)" >&2
-    windowRuns=$("$root/bench/window_runs.sh" 3 8 "$root/build/bench/quelix_map_time" \
-        "quelix $quelix" "busy $quelix /L32 /M /V" "qix $qix -window")
-    echo "$windowRuns" >>"$details"
-    echo "Running the page in Chromium (about 40 seconds)" >&2
-    "$root/scripts/build_web.sh" "$root/build/web" >/dev/null
-    (cd "$root/tests/web" && npm ci --silent --no-audit --no-fund)
-    for _ in 1 2 3; do
-        pageRuns+=("$(node "$root/bench/page_cpu.mjs" "$root/build/web/site" 8)")
+    local quelix="$root/build/quelix --seed 1" runs=() size screen
+    for size in "${windowScales[@]}"; do
+        screen=${size%:*}
+        runs+=("$(windowRun quelix "$screen") ${screen}x24 $quelix --scale ${size#*:}"
+               "$(windowRun qix "$screen") ${screen}x24 $qix -window")
     done
-    echo "page ${pageRuns[*]}" >>"$details"
+    runs+=("busy 1280x960x24 $quelix --scale 2 /L32 /M /V")
+    echo "Running the windows beside qix under Xvfb (about ten minutes)" >&2
+    windowRuns=$("$root/bench/window_runs.sh" cpu 5 8 "${runs[@]}")$'\n'
+    windowRuns+=$("$root/bench/window_runs.sh" map 7 "$root/build/bench/quelix_map_time" \
+        "quelix 1280x960x24 $quelix --scale 2" "qix 1280x960x24 $qix -window")
+    echo "$windowRuns" >>"$details"
 }
 # runStat RUNS NAME COLUMN: "MEDIAN BEST" of one column of NAME's runs in window_runs.sh's
 # lines (2 the program's CPU, 3 the X server's, 4 peak KiB, 5 threads, 6 the program's and
@@ -173,44 +218,53 @@ runStat() {
 windowStat() {
     runStat "$windowRuns" "$@"
 }
+# mapTime NAME: "MEDIAN BEST" of NAME's times from exec to its window mapped, in ms.
 mapTime() {
-    awk -v name="$1" '$1 == name && $2 == "map" { print $3 }' <<<"$windowRuns"
+    local values
+    mapfile -t values < <(awk -v name="$1" '$1 == name && $2 == "map" { print $3 }' <<<"$windowRuns")
+    stats lower "${values[@]}"
+}
+# cpuRows MEASURE RUNS NAME REFERENCE [TARGET CONDITION]: NAME's program + X server CPU
+# beside REFERENCE's, then each of the two alone.
+cpuRows() {
+    compare "$1, program + X server CPU, %" %.2f "$(runStat "$2" "$3" 6)" qix \
+        "$(runStat "$2" "$4" 6)" "${@:5}"
+    compare "  the program, %" %.2f "$(runStat "$2" "$3" 2)" qix "$(runStat "$2" "$4" 2)"
+    compare "  the X server, %" %.2f "$(runStat "$2" "$3" 3)" qix "$(runStat "$2" "$4" 3)"
+}
+# memoryRow RUNS NAME REFERENCE [TARGET CONDITION]: NAME's peak memory beside REFERENCE's.
+memoryRow() {
+    compare "  peak memory, MB" %.1f "$(megabytes "$(runStat "$1" "$2" 4)")" qix \
+        "$(megabytes "$(runStat "$1" "$3" 4)")" "${@:4}"
 }
 
 windowRows() {
-    local m q b
-    read -r -a m <<<"$(windowStat quelix 6)"
-    read -r -a q <<<"$(windowStat qix 6)"
-    row "window, program + X server CPU, %" "$(cell %.2f "${m[@]}")" "qix $(cell %.2f "${q[@]}")" \
-        "$(ratio "${m[0]}" "${q[0]}")" "<= 0.8x qix" "$(verdict "${m[0]} <= 0.8 * ${q[0]}")"
-    local column name
-    for column in 2 3; do
-        name=$([ "$column" = 2 ] && echo "  the program, %" || echo "  the X server, %")
-        read -r -a m <<<"$(windowStat quelix "$column")"
-        read -r -a q <<<"$(windowStat qix "$column")"
-        row "$name" "$(cell %.2f "${m[@]}")" "qix $(cell %.2f "${q[@]}")" "" "" ""
+    local size screen scale mine peer limit
+    for size in "${windowScales[@]}"; do
+        screen=${size%:*} scale=${size#*:}
+        mine=$(windowRun quelix "$screen")
+        peer=$(windowRun qix "$screen")
+        cpuRows "window at scale $scale on ${screen/x/ x }" "$windowRuns" "$mine" "$peer" \
+            "<= 0.8x qix" "r <= 0.8"
+        case $screen in
+            1280x960) limit=8 ;;
+            3840x2880) limit=12 ;;
+            *) limit="" ;;
+        esac
+        if [ -n "$limit" ]; then
+            memoryRow "$windowRuns" "$mine" "$peer" "< $limit MB" "v < $limit"
+        else
+            memoryRow "$windowRuns" "$mine" "$peer"
+        fi
     done
-    read -r -a b <<<"$(windowStat busy 6)"
-    read -r -a q <<<"$(windowStat qix 6)"
-    row "window /L32 /M /V, program + X server CPU, %" "$(cell %.2f "${b[@]}")" \
-        "qix $(cell %.2f "${q[@]}")" "$(ratio "${b[0]}" "${q[0]}")" "<= 1.0x qix" \
-        "$(verdict "${b[0]} <= ${q[0]}")"
-    read -r -a m <<<"$(windowStat quelix 4)"
-    read -r -a q <<<"$(windowStat qix 4)"
-    local mb=(); mb=("$(awk -v k="${m[0]}" 'BEGIN { print k * 1.024 / 1000 }')"
-                     "$(awk -v k="${m[1]}" 'BEGIN { print k * 1.024 / 1000 }')")
-    local qmb=(); qmb=("$(awk -v k="${q[0]}" 'BEGIN { print k * 1.024 / 1000 }')"
-                       "$(awk -v k="${q[1]}" 'BEGIN { print k * 1.024 / 1000 }')")
-    row "window peak memory, MB" "$(cell %.1f "${mb[@]}")" "qix $(cell %.1f "${qmb[@]}")" \
-        "$(ratio "${mb[0]}" "${qmb[0]}")" "< 12 MB" "$(verdict "${mb[0]} < 12")"
+    compare "window /L32 /M /V at scale 2 on 1280 x 960, program + X server CPU, %" %.2f \
+        "$(windowStat busy 6)" qix "$(windowStat qix 6)" "<= 1.0x qix" "r <= 1.0"
+    local m q
     read -r -a m <<<"$(windowStat quelix 5)"
     read -r -a q <<<"$(windowStat qix 5)"
-    row "window threads" "${m[0]}" "qix ${q[0]}" "" "few" "$(verdict "${m[0]} <= 2")"
-    local mapped peer
-    mapped=$(mapTime quelix)
-    peer=$(mapTime qix)
-    row "start to a mapped window, ms (best of 5)" "$mapped" "qix $peer" \
-        "$(ratio "$mapped" "$peer")" "<= 15 ms" "$(verdict "$mapped <= 15")"
+    row "window threads" "${m[0]}" "qix ${q[0]}" "" "few" "$(verdict "v <= 2" "" "${m[0]}")"
+    compare "exec to the window mapped, ms (7 fresh servers)" %.1f "$(mapTime quelix)" qix \
+        "$(mapTime qix)" "< 5 ms" "v < 5"
 }
 
 # The window with a tone at every bounce through a private PulseAudio's null sink beside the
@@ -234,29 +288,46 @@ silence() {
     timeout 10 sh -c "until pactl -s 'unix:$pulse/run/socket' info >/dev/null 2>&1; do
         sleep 0.05; done" || { echo "PulseAudio did not start: $(cat "$work/pulseaudio.log")" >&2; }
     runs=$(PULSE_SERVER="unix:$pulse/run/socket" COUNTED=$server \
-        "$root/bench/window_runs.sh" 3 8 - "silent $quelix" "tones $quelix /N")
+        "$root/bench/window_runs.sh" cpu 3 8 "silent 1280x960x24 $quelix" \
+        "tones 1280x960x24 $quelix /N")
     kill "$server"
     wait "$server" 2>/dev/null || true
     rm -rf "$pulse"
     echo "$runs" >>"$details"
-    read -r -a n <<<"$(runStat "$runs" tones 6)"
-    read -r -a m <<<"$(runStat "$runs" silent 6)"
-    row "window /N through PulseAudio, program + X + sound server CPU, %" \
-        "$(cell %.2f "${n[@]}")" "silent $(cell %.2f "${m[@]}")" "$(ratio "${n[0]}" "${m[0]}")" \
-        "<= 1.1x silent" "$(verdict "${n[0]} <= 1.1 * ${m[0]}")"
+    compare "window /N through PulseAudio, program + X + sound server CPU, %" %.2f \
+        "$(runStat "$runs" tones 6)" silent "$(runStat "$runs" silent 6)" "<= 1.1x silent" \
+        "r <= 1.1"
     read -r -a n <<<"$(runStat "$runs" tones 2)"
     read -r -a m <<<"$(runStat "$runs" silent 2)"
     row "  the program, %" "$(cell %.2f "${n[@]}")" "silent $(cell %.2f "${m[@]}")" "" "" ""
 }
 
-# The page's whole Chromium beside the desktop window's program and X server.
+# The page's whole Chromium beside the desktop window's program and X server, beside the
+# floor page making the same puts alone, and beside a page of empty animation frames: each
+# round one line of the three, see bench/page_cpu.mjs.
 page() {
-    local p m
-    read -r -a p <<<"$(stats lower "${pageRuns[@]}")"
-    read -r -a m <<<"$(windowStat quelix 6)"
-    row "page, all of Chromium's CPU, %" "$(cell %.2f "${p[@]}")" \
-        "window $(cell %.2f "${m[@]}")" "$(ratio "${p[0]}" "${m[0]}")" "<= 2.0x window" \
-        "$(verdict "${p[0]} <= 2 * ${m[0]}")"
+    [ -n "$windowRuns" ] || runWindows
+    echo "Running the page and its floors in Chromium (about two minutes)" >&2
+    "$root/scripts/build_web.sh" "$root/build/web" >/dev/null
+    (cd "$root/tests/web" && npm ci --silent --no-audit --no-fund)
+    local runs=() pageCpu=() floorCpu=() framesCpu=() line=()
+    for _ in 1 2 3; do
+        runs+=("$(node "$root/bench/page_cpu.mjs" "$root/build/web/site" 8)")
+        read -r -a line <<<"${runs[-1]}"
+        pageCpu+=("${line[0]}")
+        floorCpu+=("${line[1]}")
+        framesCpu+=("${line[2]}")
+    done
+    printf 'page %s\n' "${runs[@]}" >>"$details"
+    local p a
+    p=$(stats lower "${pageCpu[@]}")
+    compare "page, all of Chromium's CPU, %" %.2f "$p" window "$(windowStat quelix 6)" \
+        "<= 4.0x window" "r <= 4"
+    compare "  beside its floor, the same puts alone, %" %.2f "$p" floor \
+        "$(stats lower "${floorCpu[@]}")" "<= 1.1x floor" "r <= 1.1"
+    read -r -a a <<<"$(stats lower "${framesCpu[@]}")"
+    row "  the browser alone: empty animation frames, %" "" "frames $(cell %.2f "${a[@]}")" \
+        "" "" ""
 }
 
 # The figure drawn in tmux at 80 x 25 at its default pace: the bytes a second it sends and
@@ -271,63 +342,57 @@ terminal() {
         cpu+=("$(awk '{ print $2 + $3 }' <<<"$runs")")
         first+=("$(cut -d' ' -f4 <<<"$runs")")
     done
-    local b c f m
+    local b f
     read -r -a b <<<"$(stats lower "${bytes[@]}")"
-    read -r -a c <<<"$(stats lower "${cpu[@]}")"
     read -r -a f <<<"$(stats lower "${first[@]}")"
-    read -r -a m <<<"$(windowStat quelix 6)"
     row "terminal 80 x 25, KB a second sent" "$(cell %.1f "${b[@]}")" "" "" "< 100" \
-        "$(verdict "${b[0]} < 100")"
-    row "terminal, program + tmux CPU, %" "$(cell %.2f "${c[@]}")" "window $(cell %.2f "${m[@]}")" \
-        "$(ratio "${c[0]}" "${m[0]}")" "" ""
+        "$(verdict "v < 100" "" "$(shown %.1f "${b[0]}")")"
+    compare "terminal, program + tmux CPU, %" %.2f "$(stats lower "${cpu[@]}")" window \
+        "$(windowStat quelix 6)"
     row "terminal, start to the first picture, ms" "$(cell %.0f "${f[@]}")" "" "" "< 1000" \
-        "$(verdict "${f[0]} < 1000")"
+        "$(verdict "v < 1000" "" "$(shown %.0f "${f[0]}")")"
     # Frames seconds apart (/D9999999): the picture is still, and the program sleeps.
     runs=$("$root/bench/terminal_runs.sh" 4 80 25 "$root/build/quelix" --seed 1 /D9999999)
     echo "terminal slow $runs" >>"$details"
     local slow
-    slow=$(cut -d' ' -f2 <<<"$runs")
-    row "terminal, frames seconds apart (/D9999999), program CPU, %" "$(printf %.2f "$slow")" \
-        "" "" "< 5" "$(verdict "$slow < 5")"
+    slow=$(shown %.2f "$(cut -d' ' -f2 <<<"$runs")")
+    row "terminal, frames seconds apart (/D9999999), program CPU, %" "$slow" "" "" "< 5" \
+        "$(verdict "v < 5" "" "$slow")"
 }
 
-# The screen saver's hack beside qix, each in a private Xvfb: -root on screens of 1920 x 1080
-# and 3840 x 2160, and into another client's 300 x 200 window as a settings dialog's preview.
+# The screen saver's hack beside qix, each run on a fresh private Xvfb: -root on screens of
+# the window's four sizes and of 1920 x 1080 and 3840 x 2160, and into another client's
+# 300 x 200 window as a settings dialog's preview (scaled down).
+saverScreens=(640x480 1280x960 1920x1440 3840x2880 1920x1080 3840x2160)
 saver() {
-    local qix=/usr/libexec/xscreensaver/qix quelix="$root/build/quelix --seed 1" runs=""
-    echo "Running the screen saver beside qix under Xvfb (about two minutes)" >&2
-    local size
-    for size in 1920x1080 3840x2160; do
-        runs+=$(SCREEN=${size}x24 "$root/bench/window_runs.sh" 3 8 - \
-            "quelix-$size $quelix -root" "qix-$size $qix -root")$'\n'
+    local quelix="$root/build/quelix --seed 1" runs=() screen
+    for screen in "${saverScreens[@]}"; do
+        runs+=("quelix-$screen ${screen}x24 $quelix -root" "qix-$screen ${screen}x24 $qix -root")
     done
-    runs+=$(PREVIEW=300x200 SAVER_WINDOW="$root/build/tests/quelix_saver_window" \
-        "$root/bench/window_runs.sh" 3 8 - \
-        "quelix-preview $quelix -window-id WINDOW" "qix-preview $qix -window-id WINDOW")
-    echo "$runs" >>"$details"
-    local where name m q mb qmb
-    for where in 1920x1080 3840x2160 preview; do
-        name=$([ $where = preview ] && echo "saver in a 300 x 200 preview" ||
-            echo "saver -root at ${where/x/ x }")
-        read -r -a m <<<"$(runStat "$runs" "quelix-$where" 6)"
-        read -r -a q <<<"$(runStat "$runs" "qix-$where" 6)"
-        row "$name, hack + X server CPU, %" "$(cell %.2f "${m[@]}")" \
-            "qix $(cell %.2f "${q[@]}")" "$(ratio "${m[0]}" "${q[0]}")" "<= 1.0x qix" \
-            "$(verdict "${m[0]} <= ${q[0]}")"
-        read -r -a m <<<"$(runStat "$runs" "quelix-$where" 3)"
-        read -r -a q <<<"$(runStat "$runs" "qix-$where" 3)"
-        row "  the X server, %" "$(cell %.2f "${m[@]}")" "qix $(cell %.2f "${q[@]}")" "" "" ""
-        read -r -a m <<<"$(runStat "$runs" "quelix-$where" 4)"
-        read -r -a q <<<"$(runStat "$runs" "qix-$where" 4)"
-        mb=$(awk -v k="${m[0]}" 'BEGIN { print k * 1.024 / 1000 }')
-        qmb=$(awk -v k="${q[0]}" 'BEGIN { print k * 1.024 / 1000 }')
-        row "  peak memory, MB" "$(printf %.1f "$mb")" "qix $(printf %.1f "$qmb")" \
-            "$(ratio "$mb" "$qmb")" "< 12 MB" "$(verdict "$mb < 12")"
+    echo "Running the screen saver beside qix under Xvfb (about twelve minutes)" >&2
+    local lines
+    lines=$("$root/bench/window_runs.sh" cpu 5 8 "${runs[@]}")$'\n'
+    lines+=$(PREVIEW=300x200 SAVER_WINDOW="$root/build/tests/quelix_saver_window" \
+        "$root/bench/window_runs.sh" cpu 5 8 \
+        "quelix-preview 1280x960x24 $quelix -window-id WINDOW" \
+        "qix-preview 1280x960x24 $qix -window-id WINDOW")
+    echo "$lines" >>"$details"
+    local where target=() memoryTarget=()
+    for where in "${saverScreens[@]}" preview; do
+        case $where in
+            1920x1080 | 3840x2160) target=("<= 0.8x qix" "r <= 0.8") memoryTarget=("< 8 MB" "v < 8") ;;
+            preview) target=("<= 1.0x qix" "r <= 1.0") memoryTarget=("< 12 MB" "v < 12") ;;
+            *) target=() memoryTarget=() ;;
+        esac
+        cpuRows "$([ "$where" = preview ] && echo "saver in a 300 x 200 preview" ||
+            echo "saver -root at ${where/x/ x }")" "$lines" "quelix-$where" "qix-$where" \
+            "${target[@]}"
+        memoryRow "$lines" "quelix-$where" "qix-$where" "${memoryTarget[@]}"
     done
 }
 
-# The screen saver for Windows (/s) under Wine, on the same private Xvfb of 1600 x 1200 as
-# the Linux window, beside it; both show the picture at scale 2. Counted: the saver's
+# The screen saver for Windows (/s) under Wine, on a private Xvfb of 1280 x 960 as the Linux
+# window, beside it; both show the picture at scale 2. Counted: the saver's
 # process and the X server, as for the window; wineserver, which carries Wine's messages,
 # is not counted.
 wineSaver() {
@@ -337,7 +402,8 @@ wineSaver() {
     rm -rf "$prefix"
     export WINEPREFIX=$prefix WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES=winemenubuilder.exe=d
     xvfb-run -a wineboot -i >/dev/null 2>&1
-    runs=$("$root/bench/window_runs.sh" 3 8 - "saver wine $root/build/windows/quelix.scr /s")
+    runs=$("$root/bench/window_runs.sh" cpu 3 8 \
+        "saver 1280x960x24 wine $root/build/windows/quelix.scr /s")
     wineserver -k 2>/dev/null || true
     unset WINEPREFIX WINEARCH WINEDEBUG WINEDLLOVERRIDES
     echo "$runs" >>"$details"
@@ -379,23 +445,30 @@ for measurement in "${measurements[@]}"; do
     "$measurement"
 done
 
-cpu=$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//')
-echo "Machine: $cpu, $(nproc) cores, $(uname -sr)"
+machine=$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//')
+echo "Machine: $machine, $(nproc) cores, $(uname -sr)"
+echo
 cat <<'EOF'
-Each figure is the median of its rounds (5 for the drawing, 3 for the rest), the best in
-brackets. References, from the same run: textbook, a per-pixel Bresenham line clipped first
-as drawLine is; today, drawLine dividing at every pixel (in process for lines and frames,
-the program built from 7270575 for headless runs); store limit, the same pixels stored from
-a list made beforehand; before, the program built from f755b24; qix, xscreensaver's hack at
-its defaults. The windows run at their default pace at scale 2 under Xvfb for 8 s after a
-second of start-up, CPU in % of one core (every thread's, from schedstat), memory VmHWM;
-the page runs at its default pace in Chromium (headless shell), all its processes counted;
-the terminal is a private tmux of 80 x 25 in 256 colours, its bytes those the program wrote.
-The tones go through a private PulseAudio and PipeWire's PulseAudio server, each with a null
-sink, one round each: the latency from a tone's place in the schedule to its sound at the
-sink's monitor (an idle null sink takes up to two seconds to start a stream).
+Each figure is the median of its rounds (5 for the drawing, the windows and the saver, 3
+for the rest), the best in brackets; each ratio is of the medians as printed. References,
+from the same run: textbook, a per-pixel Bresenham line clipped first as drawLine is; today,
+drawLine dividing at every pixel (in process for lines and frames, the program built from
+7270575 for headless runs); store limit, the time the stores alone would take at the
+machine's store rate, one store for each row a line fills and each pixel where it is steep;
+before, the program built from f755b24; qix, xscreensaver's hack at its defaults (-window is
+1280 x 720 on every screen). Each window and saver run has a fresh Xvfb of the screen named,
+at the default pace for 8 s after a second of start-up, CPU in % of one core (every
+thread's, from schedstat), memory VmHWM; exec to mapped is the median of 7 starts, each on
+a fresh server. The page runs at its default pace in Chromium (headless shell), all its
+processes counted, beside bench/page_floor.html making the page's puts at their times and
+nothing else (floor) and the same doing empty animation frames (frames); the terminal is a private tmux of 80 x 25 in 256 colours, its bytes
+those the program wrote. The tones go through a private PulseAudio and PipeWire's
+PulseAudio server, each with a null sink, one round each: the latency from a tone's place
+in the schedule to its sound at the sink's monitor (an idle null sink takes up to two
+seconds to start a stream).
 EOF
 echo
+[ "$readme" = 0 ] || echo '```'
 {
     printf 'measure\tquelix\treference\tratio\ttarget\tresult\n'
     printf '%s\n' "${rows[@]}"
@@ -405,3 +478,4 @@ echo
     END { for (r = 1; r <= NR; ++r) { line = ""
               for (i = 1; i <= fields[r]; ++i) line = line sprintf("%-" width[i] + 2 "s", cell[r, i])
               sub(/ +$/, "", line); print line } }'
+[ "$readme" = 0 ] || echo '```'

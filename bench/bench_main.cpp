@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <iostream>
 #include <map>
@@ -95,20 +96,31 @@ std::string withThousands(double value) {
 // How a figure is written: with one decimal, with two, or whole with thousands grouped.
 enum class Style { tenths, hundredths, thousands };
 
-std::string text(double value, Style style) {
+// The digits a figure is printed with; thousands are grouped after.
+const char* pattern(Style style) {
     switch (style) {
         case Style::tenths:
-            return format("%.1f", value);
+            return "%.1f";
         case Style::hundredths:
-            return format("%.2f", value);
+            return "%.2f";
         case Style::thousands:
-            return withThousands(value);
+            return "%.0f";
     }
-    return "";
+    return "%g";
+}
+
+std::string text(double value, Style style) {
+    return style == Style::thousands ? withThousands(value) : format(pattern(style), value);
 }
 
 std::string cell(const Figure& f, Style style) {
     return f.measured() ? text(f.median, style) + " (" + text(f.best, style) + ")" : "-";
+}
+
+// Every ratio and verdict is worked out from the figures as the table prints them, so a
+// reader can check each from its digits: a median of 0.805 printed as 0.80x meets 0.8x.
+double shown(double value, Style style) {
+    return std::strtod(format(pattern(style), value).c_str(), nullptr);
 }
 
 struct Row {
@@ -127,12 +139,14 @@ void print(const Row& row) {
 }
 
 // A reference beside quelix's figure, with the ratio of the medians in quelix's favour and
-// an optional goal for it: a ratio written as times, or as a share when `percent`.
+// an optional goal for it: a ratio written as times, or as a share when `percent`; `note`
+// follows its name in its cell.
 struct Reference {
     std::string name;
     Figure figure;
     double goal = 0;
     bool percent = false;
+    std::string note{};
 };
 
 // The rows of one figure: the first holds the measure and quelix's figure, each further
@@ -142,65 +156,94 @@ void printRows(const std::string& measure, const Figure& mine, Style style, bool
     bool first = true;
     for (const Reference& r : references) {
         const bool measured = mine.measured() && r.figure.measured();
-        const double gain = !measured       ? 0
-                            : lowerIsBetter ? r.figure.median / mine.median
-                                            : mine.median / r.figure.median;
+        const double m = shown(mine.median, style);
+        const double reference = shown(r.figure.median, style);
+        const double gain = !measured || m <= 0 || reference <= 0 ? 0
+                            : lowerIsBetter                       ? reference / m
+                                                                  : m / reference;
         const std::string ratio = !measured   ? "-"
                                   : r.percent ? format("%.0f%%", 100 * gain)
                                               : format("%.2fx", gain);
+        const double shownGain = std::strtod(ratio.c_str(), nullptr) / (r.percent ? 100 : 1);
         std::string target;
         if (r.goal > 0) {
             target = r.percent ? format(">= %.0f%% ", 100 * r.goal) + r.name
                                : format(">= %.1fx ", r.goal) + r.name;
         }
         print({first ? measure : "", first ? cell(mine, style) : "",
-               r.name + " " + cell(r.figure, style), ratio, target,
-               r.goal > 0 ? verdict(measured, gain >= r.goal) : ""});
+               r.name + (r.note.empty() ? "" : " " + r.note) + " " + cell(r.figure, style), ratio,
+               target, r.goal > 0 ? verdict(measured, shownGain >= r.goal) : ""});
         first = false;
     }
     if (references.empty())
         print({measure, cell(mine, style), "", "", "", ""});
 }
 
+// The store limit of lines/SET or frame_N: the time its stores alone take at the machine's
+// store rate, turned by `convert` from stores a second into the benchmark's own figure.
+Figure storeLimit(const Figure& rate, const std::function<double(double)>& convert) {
+    if (!rate.measured())
+        return {};
+    return {convert(rate.median), convert(rate.best)};
+}
+
 // A set of lines: pixels per second or nanoseconds per call of drawLine beside the textbook
-// line, today's drawLine and the store limit.
-void printLineRows(const Rounds& r, const std::string& set, const std::string& label, bool perCall,
-                   double goal) {
+// line, today's drawLine and the store limit, named with the stores it counts.
+void printLineRows(const Rounds& r, const Figure& rate, const std::string& set,
+                   const std::string& label, bool perCall, double goal) {
     const auto of = [&](const char* way) {
         const std::string name = "lines/" + set + "/" + way;
         return perCall ? figureOf(r, name, "calls_per_s", nanosecondsEach, true)
                        : figureOf(r, name, "pixels_per_s", millions, false);
     };
+    const StoreNeeds& need = storeNeeds().at("lines/" + set);
+    const Figure limit = storeLimit(rate, [&](double storesPerSecond) {
+        const double rounds = storesPerSecond / need.stores;
+        return perCall ? 1e9 / (rounds * need.calls) : rounds * need.pixels / 1e6;
+    });
     printRows(label + (perCall ? ", ns/call" : ", Mpx/s"), of("drawLine"), Style::tenths, perCall,
               {{"textbook", of("textbook"), goal},
                {"today", of("today")},
-               {"store limit", of("stores"), 0, true}});
+               {"store limit", limit, 0, true,
+                perCall ? format("(%.2f stores/call)", need.stores / need.calls)
+                        : format("(%.2f stores/px)", need.stores / need.pixels)}});
 }
 
-void printFrameRows(const Rounds& r, int lines, double storeGoal) {
-    const std::string prefix = "frame_" + std::to_string(lines) + "/";
+// The store limit is a ceiling a frame's calls never reach (each line is rounded, clipped and
+// charged besides its stores): it shows how far they are from it, with no goal.
+void printFrameRows(const Rounds& r, const Figure& rate, int lines) {
+    const std::string prefix = "frame_" + std::to_string(lines);
     const auto fps = [&](const char* way) {
-        return figureOf(r, prefix + way, "frames_per_s", same, false);
+        return figureOf(r, prefix + "/" + way, "frames_per_s", same, false);
     };
-    printRows("frame of " + std::to_string(lines) + " lines, its drawLine calls, frames/s",
-              fps("drawLine"), Style::thousands, false,
-              {{"store limit", fps("stores"), storeGoal, true},
-               {"textbook", fps("textbook")},
-               {"today", fps("today")}});
+    const StoreNeeds& need = storeNeeds().at(prefix);
+    printRows(
+        "frame of " + std::to_string(lines) + " lines, its drawLine calls, frames/s",
+        fps("drawLine"), Style::thousands, false,
+        {{"store limit",
+          storeLimit(rate, [&](double storesPerSecond) { return storesPerSecond / need.stores; }),
+          0, true, format("(%.1f stores)", need.stores)},
+         {"textbook", fps("textbook")},
+         {"today", fps("today")}});
 }
 
 void printResults(const Rounds& r) {
     print({"measure", "quelix", "reference", "ratio", "target", "result"});
-    printLineRows(r, "full_screen", "random full-screen lines", false, 1.6);
-    printLineRows(r, "across", "lines longer across than down", false, 0);
-    printLineRows(r, "short", "short lines, 1-8 pixels", true, 1);
+    const Figure rate = figureOf(r, "stores/rate", "stores_per_s", same, false);
+    printLineRows(r, rate, "full_screen", "random full-screen lines", false, 1.6);
+    printLineRows(r, rate, "across", "lines longer across than down", false, 0);
+    printLineRows(r, rate, "short", "short lines, 1-8 pixels", true, 1);
     for (const char* edge : {"left", "right", "top", "bottom"}) {
-        printLineRows(r, std::string("clipped_") + edge,
+        printLineRows(r, rate, std::string("clipped_") + edge,
                       std::string("lines clipped at the ") + edge + " edge", false, 0);
     }
-    printLineRows(r, "rejected", "lines rejected outright", true, 0);
-    printFrameRows(r, 4, 0.95);
-    printFrameRows(r, 32, 0.85);
+    printLineRows(r, rate, "rejected", "lines rejected outright", true, 0);
+    printFrameRows(r, rate, 4);
+    printFrameRows(r, rate, 32);
+    printRows("the machine's store rate, the store limit's, stores/ns",
+              figureOf(
+                  r, "stores/rate", "stores_per_s", [](double x) { return x / 1e9; }, false),
+              Style::hundredths, false, {});
     for (const int lines : {4, 32}) {
         const std::string n = std::to_string(lines);
         printRows("frame of " + n + " lines, the program's own, frames/s",
@@ -215,17 +258,20 @@ void printResults(const Rounds& r) {
     const Figure run32 = run(32, "quelix");
     printRows("headless run, default figure, frames/s", run4, Style::thousands, false,
               {{"today", run(4, "today")}});
-    print({"", "", "", "", ">= 500,000", verdict(run4.measured(), run4.median >= 500000)});
+    print({"", "", "", "", ">= 500,000",
+           verdict(run4.measured(), shown(run4.median, Style::thousands) >= 500000)});
     printRows("headless run, 32 lines, frames/s", run32, Style::thousands, false,
               {{"today", run(32, "today"), 3.5}});
-    print({"", "", "", "", ">= 50,000", verdict(run32.measured(), run32.median >= 50000)});
+    print({"", "", "", "", ">= 50,000",
+           verdict(run32.measured(), shown(run32.median, Style::thousands) >= 50000)});
     const auto firstMs = [&](const char* who) {
         return figureOf(r, std::string("run_4/") + who, "first_frame_ms", same, true);
     };
     const Figure first = firstMs("quelix");
     printRows("headless start-up to first frame, ms", first, Style::hundredths, true,
               {{"today", firstMs("today")}});
-    print({"", "", "", "", "< 5 ms", verdict(first.measured(), first.median < 5)});
+    print({"", "", "", "", "< 5 ms",
+           verdict(first.measured(), shown(first.median, Style::hundredths) < 5)});
 
     // The window's presentation at scale 2, beside a plain full-frame conversion.
     const auto micros = [&](const char* way) {

@@ -3,8 +3,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <array>
+#include <cstdint>
 #include <deque>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "control/startup.h"
@@ -15,6 +19,7 @@
 #include "devices/machine.h"
 #include "devices/pace.h"
 #include "devices/random.h"
+#include "devices/screen_size.h"
 #include "devices/tail.h"
 #include "figure/colors.h"
 #include "figure/figure.h"
@@ -49,33 +54,48 @@ struct Drawer {
 };
 const Drawer drawers[] = {{"drawLine", exact}, {"today", today}, {"textbook", textbook}};
 
-// The exact pixels of some drawLine calls, worked out beforehand: storing them with nothing
-// computed is the limit of any way of drawing those lines.
-struct PixelStores {
-    std::vector<std::uint32_t> offsets;
-    std::vector<std::size_t> ends;  // where each call's offsets end
-    std::vector<std::uint8_t> attributes;
-};
-
-PixelStores storesOf(const std::vector<DrawCall>& calls) {
-    PixelStores stores;
-    for (const DrawCall& c : calls) {
-        referenceLineOffsets(c.x1, c.y1, c.x2, c.y2, stores.offsets);
-        stores.ends.push_back(stores.offsets.size());
-        stores.attributes.push_back(static_cast<std::uint8_t>(c.attribute & 0x0F));
+// The stores a line needs at the least: one for each row it sets pixels in, which is one
+// a pixel where it is steep and one a run, however long, where it is shallow.
+double storesNeeded(const DrawCall& c) {
+    static std::vector<std::uint32_t> offsets;
+    offsets.clear();
+    referenceLineOffsets(c.x1, c.y1, c.x2, c.y2, offsets);
+    double stores = 0;
+    for (std::size_t i = 0; i < offsets.size(); ++i) {
+        if (i == 0 || offsets[i] / screenWidth != offsets[i - 1] / screenWidth)
+            ++stores;
     }
     return stores;
 }
 
-void store(const PixelStores& stores) {
-    std::uint8_t* screen = referenceScreen.data();
-    std::size_t i = 0;
-    for (std::size_t call = 0; call < stores.ends.size(); ++call) {
-        const std::uint8_t attribute = stores.attributes[call];
-        for (const std::size_t end = stores.ends[call]; i < end; ++i)
-            screen[stores.offsets[i]] = attribute;
-    }
+void storeOne(volatile std::uint8_t* p, std::uint8_t value) {
+    *p = value;
 }
+// Stores the value at p[k] for each k, written out one by one.
+template <std::size_t... k>
+void storeEach(volatile std::uint8_t* p, std::uint8_t value, std::index_sequence<k...> /*k*/) {
+    (storeOne(p + k, value), ...);
+}
+
+// The machine's store rate: single bytes stored one after another into a buffer that stays
+// in the core's first-level cache, with nothing else to do; volatile keeps each one a store
+// of its own, and sixteen a turn of the loop leave the loop's own work out of the count.
+void storeRate(benchmark::State& state) {
+    constexpr std::size_t bytes = 16 * 1024;
+    constexpr std::size_t turn = 16;
+    static std::array<std::uint8_t, bytes> buffer;
+    volatile std::uint8_t* const p = buffer.data();
+    std::uint8_t value = 1;
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < bytes; i += turn)
+            storeEach(p + i, value, std::make_index_sequence<turn>{});
+        ++value;
+    }
+    state.counters["stores_per_s"] = benchmark::Counter(
+        static_cast<double>(bytes), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+std::map<std::string, StoreNeeds> needs;
 
 void countPixelsAndCalls(benchmark::State& state, const LineSet& set) {
     state.counters["pixels_per_s"] = benchmark::Counter(
@@ -90,14 +110,6 @@ void drawSet(benchmark::State& state, const LineSet& set, const Drawer& drawer) 
         for (const BenchLine& l : set.lines)
             drawer.draw({l.x1, l.y1, l.x2, l.y2, attribute});
         attribute = attribute % 15 + 1;
-        benchmark::ClobberMemory();
-    }
-    countPixelsAndCalls(state, set);
-}
-
-void storeSet(benchmark::State& state, const LineSet& set, const PixelStores& stores) {
-    for (auto _ : state) {
-        store(stores);
         benchmark::ClobberMemory();
     }
     countPixelsAndCalls(state, set);
@@ -138,9 +150,6 @@ void programFrame(benchmark::State& state, int lineCount) {
 // The drawLine calls of the figure's first frames, to replay through each way of drawing.
 using Frame = std::vector<DrawCall>;
 
-// What the store limit's list of pixels may take and still stay in a core's own cache.
-constexpr std::size_t cachedListBytes = 256 * 1024;
-
 std::vector<Frame> recordFrames(std::int16_t lineCount) {
     constexpr int frameCount = 2048;
     startSeededFigure(lineCount);
@@ -168,20 +177,14 @@ void replayFrames(benchmark::State& state, const std::vector<Frame>& frames, con
     countFrames(state);
 }
 
-void storeFrames(benchmark::State& state, const std::vector<PixelStores>& frames) {
-    std::size_t next = 0;
-    for (auto _ : state) {
-        store(frames[next]);
-        next = (next + 1) % frames.size();
-        benchmark::ClobberMemory();
-    }
-    countFrames(state);
-}
-
 }  // namespace
 
+const std::map<std::string, StoreNeeds>& storeNeeds() {
+    return needs;
+}
+
 void registerDrawBenchmarks() {
-    static std::deque<PixelStores> setStores;  // stays where it is as it grows
+    benchmark::RegisterBenchmark("stores/rate", storeRate)->Unit(benchmark::kNanosecond);
     for (const LineSet& set : lineSets()) {
         for (const Drawer& drawer : drawers) {
             benchmark::RegisterBenchmark(
@@ -189,44 +192,33 @@ void registerDrawBenchmarks() {
                 [&set, &drawer](benchmark::State& s) { drawSet(s, set, drawer); })
                 ->Unit(benchmark::kMicrosecond);
         }
-        std::vector<DrawCall> calls;
+        StoreNeeds& need = needs["lines/" + set.name];
+        need.pixels = static_cast<double>(set.pixels);
+        need.calls = static_cast<double>(set.lines.size());
         for (const BenchLine& l : set.lines)
-            calls.push_back({l.x1, l.y1, l.x2, l.y2, 7});
-        const PixelStores& stores = setStores.emplace_back(storesOf(calls));
-        benchmark::RegisterBenchmark(
-            ("lines/" + set.name + "/stores").c_str(),
-            [&set, &stores](benchmark::State& s) { storeSet(s, set, stores); })
-            ->Unit(benchmark::kMicrosecond);
+            need.stores += storesNeeded({l.x1, l.y1, l.x2, l.y2, 7});
     }
     for (const int lineCount : {4, 32}) {
-        const std::string prefix = "frame_" + std::to_string(lineCount) + "/";
-        benchmark::RegisterBenchmark((prefix + "program").c_str(), [lineCount](
-                                                                       benchmark::State& s) {
+        const std::string prefix = "frame_" + std::to_string(lineCount);
+        benchmark::RegisterBenchmark((prefix + "/program").c_str(), [lineCount](
+                                                                        benchmark::State& s) {
             programFrame(s, lineCount);
         })->Unit(benchmark::kNanosecond);
-        // As many of the first frames as the store limit's list of pixels keeps in the
-        // processor's cache, so that it costs only its stores; every way replays those.
         static std::deque<std::vector<Frame>> recorded;  // stays where it is as it grows
-        std::vector<Frame>& frames =
+        const std::vector<Frame>& frames =
             recorded.emplace_back(recordFrames(static_cast<std::int16_t>(lineCount)));
-        static std::deque<std::vector<PixelStores>> frameStores;
-        std::vector<PixelStores>& stores = frameStores.emplace_back();
-        std::size_t storedPixels = 0;
-        for (const Frame& frame : frames) {
-            stores.push_back(storesOf(frame));
-            storedPixels += stores.back().offsets.size();
-            if (storedPixels * sizeof(std::uint32_t) >= cachedListBytes)
-                break;
-        }
-        frames.resize(stores.size());
         for (const Drawer& drawer : drawers) {
-            benchmark::RegisterBenchmark((prefix + drawer.name).c_str(), [&frames, &drawer](
-                                                                             benchmark::State& s) {
-                replayFrames(s, frames, drawer);
-            })->Unit(benchmark::kNanosecond);
+            benchmark::RegisterBenchmark(
+                (prefix + "/" + drawer.name).c_str(),
+                [&frames, &drawer](benchmark::State& s) { replayFrames(s, frames, drawer); })
+                ->Unit(benchmark::kNanosecond);
         }
-        benchmark::RegisterBenchmark((prefix + "stores").c_str(), [&stores](benchmark::State& s) {
-            storeFrames(s, stores);
-        })->Unit(benchmark::kNanosecond);
+        // A frame's stores, on average over the frames replayed.
+        StoreNeeds& need = needs[prefix];
+        for (const Frame& frame : frames) {
+            for (const DrawCall& call : frame)
+                need.stores += storesNeeded(call);
+        }
+        need.stores /= static_cast<double>(frames.size());
     }
 }

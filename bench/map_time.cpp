@@ -1,29 +1,30 @@
-// Starts a program and prints how long it took, from the start to the server mapping its
-// first top-level window, in milliseconds; then ends it. Used by bench.sh under Xvfb:
-//   quelix_map_time ROUNDS PROGRAM [ARGUMENTS...]
-// prints the best of ROUNDS starts.
+// Starts a program and prints how long it took, from its exec to the server mapping its
+// first top-level window, in milliseconds; then ends it. Used by bench.sh, once on each
+// fresh Xvfb:
+//   quelix_map_time PROGRAM [ARGUMENTS...]
 #include <X11/Xlib.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 
 namespace {
 
-double secondsSince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// The time to the first MapNotify of a child of the root window, or a negative number
-// when none came within ten seconds.
-double timeToMap(Display* display, char** command) {
-    XSync(display, True);  // events of earlier rounds are dropped
-    const auto start = std::chrono::steady_clock::now();
+// Starts the command; returns once it has exec'd (its end of a close-on-exec pipe closed),
+// with the time of that moment, or with the child's end when the exec failed.
+pid_t startCommand(char** command, Clock::time_point& execed) {
+    int pipeEnds[2];
+    if (pipe2(pipeEnds, O_CLOEXEC) != 0)
+        return -1;
     const pid_t child = fork();
     if (child == 0) {
         const int null = open("/dev/null", O_RDWR);
@@ -31,8 +32,29 @@ double timeToMap(Display* display, char** command) {
         dup2(null, STDOUT_FILENO);
         dup2(null, STDERR_FILENO);
         execvp(command[0], command);
+        const char failed = 1;
+        (void)!write(pipeEnds[1], &failed, 1);
         _exit(127);
     }
+    close(pipeEnds[1]);
+    char failed = 0;
+    const bool started = child > 0 && read(pipeEnds[0], &failed, 1) == 0;
+    execed = Clock::now();
+    close(pipeEnds[0]);
+    if (child > 0 && !started) {
+        waitpid(child, nullptr, 0);
+        return -1;
+    }
+    return child;
+}
+
+// The time from the exec to the first MapNotify of a child of the root window, or a
+// negative number when none came within ten seconds.
+double timeToMap(Display* display, char** command) {
+    Clock::time_point start;
+    const pid_t child = startCommand(command, start);
+    if (child < 0)
+        return -1;
     double mapped = -1;
     const int fd = ConnectionNumber(display);
     while (mapped < 0 && secondsSince(start) < 10) {
@@ -58,8 +80,8 @@ double timeToMap(Display* display, char** command) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: %s ROUNDS PROGRAM [ARGUMENTS...]\n", argv[0]);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s PROGRAM [ARGUMENTS...]\n", argv[0]);
         return 2;
     }
     Display* display = XOpenDisplay(nullptr);
@@ -68,16 +90,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
-    const int rounds = std::max(1, std::atoi(argv[1]));
-    double best = -1;
-    for (int r = 0; r < rounds; ++r) {
-        const double mapped = timeToMap(display, argv + 2);
-        if (mapped < 0) {
-            std::fprintf(stderr, "%s: %s mapped no window\n", argv[0], argv[2]);
-            return 1;
-        }
-        best = best < 0 ? mapped : std::min(best, mapped);
-        usleep(200000);  // the server settles after the program's end
+    XSync(display, False);  // selected before the program starts
+    const double mapped = timeToMap(display, argv + 1);
+    if (mapped < 0) {
+        std::fprintf(stderr, "%s: %s mapped no window\n", argv[0], argv[1]);
+        return 1;
     }
-    std::printf("%.1f\n", best * 1e3);
+    std::printf("%.2f\n", mapped * 1e3);
 }

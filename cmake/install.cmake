@@ -36,9 +36,9 @@ add_custom_target(quelix_documents ALL DEPENDS ${MANUAL} ${CHANGELOG})
 install(CODE "execute_process(COMMAND \"${CMAKE_COMMAND}\" --build \"${PROJECT_BINARY_DIR}\"
                               --target quelix quelix_documents COMMAND_ERROR_IS_FATAL ANY)")
 install(TARGETS quelix RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-# The window's and the audio device's parts, loaded by the program from ../libexec/quelix
+# The window libraries and the audio device's, loaded by the program from ../libexec/quelix
 # when it first needs them (a private folder: no other program links them).
-install(TARGETS quelix_sdl quelix_audio LIBRARY DESTINATION libexec/quelix)
+install(TARGETS quelix_sdl quelix_x11 quelix_audio LIBRARY DESTINATION libexec/quelix)
 install(FILES ${MANUAL} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 install(FILES data/quelix.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 # The icons drawn by scripts/make_icons.py.

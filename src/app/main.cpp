@@ -13,6 +13,7 @@
 #include "hosts/host_services.h"
 #include "hosts/sdl/sdl_plugin.h"
 #include "hosts/terminal/terminal_host.h"
+#include "hosts/x11/x11_plugin.h"
 #include "os/files/output_destination.h"
 #include "os/files/recording.h"
 #include "os/process/signals.h"
@@ -37,14 +38,14 @@ bool saverRun(const PortOptions& port) {
     return port.root || port.windowId;
 }
 
+bool named(const char* variable) {
+    const char* value = std::getenv(variable);
+    return value != nullptr && *value != '\0';
+}
+
 // Whether a window could be opened: an X or Wayland display is named.
 bool displayNamed() {
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
-        const char* value = std::getenv(name);
-        if (value != nullptr && *value != '\0')
-            return true;
-    }
-    return false;
+    return named("DISPLAY") || named("WAYLAND_DISPLAY");
 }
 
 // The picture goes to the terminal when asked, or when there is no display to open a
@@ -92,23 +93,40 @@ Host* terminalHost(const PortOptions& port, const char* term) {
     return &host;
 }
 
-// The program's window or the screen saver's; null, said on stderr, when no window can be
-// opened.
-Host* windowHost(const PortOptions& port, const char* term) {
+// Null, said on stderr, when a window library cannot be loaded.
+template <class Table>
+const Table* windowLibrary(const Table* (*load)(std::string& reason)) {
     std::string reason;
-    const SdlPlugin* sdl = loadSdlPlugin(reason);
-    if (sdl == nullptr) {
+    const Table* table = load(reason);
+    if (table == nullptr) {
         std::fprintf(stderr,
                      "quelix: cannot open a window (%s); use --headless to run without one\n",
                      reason.c_str());
-        return nullptr;
     }
-    if (saverRun(port)) {
-        setTerminateStatus(0);  // how a screen saver ends its hack
+    return table;
+}
+
+// The program's window or the screen saver's; null, said on stderr, when no window can be
+// opened. On an X display the window is plain Xlib's; elsewhere (a Wayland session, a
+// console) SDL's.
+Host* windowHost(const PortOptions& port, const char* term) {
+    if (saverRun(port) || (named("DISPLAY") && !named("WAYLAND_DISPLAY"))) {
+        const X11Plugin* x11 = windowLibrary(loadX11Plugin);
+        if (x11 == nullptr)
+            return nullptr;
+        if (saverRun(port)) {
+            setTerminateStatus(0);  // how a screen saver ends its hack
+            static const auto host =
+                x11->makeSaverHost(makeServices(port, term), {port.windowId, port.framesPerSecond});
+            return host.get();
+        }
         static const auto host =
-            sdl->makeSaverHost(makeServices(port, term), {port.windowId, port.framesPerSecond});
+            x11->makeWindowHost(makeServices(port, term), {port.scale, port.fullscreen});
         return host.get();
     }
+    const SdlPlugin* sdl = windowLibrary(loadSdlPlugin);
+    if (sdl == nullptr)
+        return nullptr;
     static const auto host =
         sdl->makeWindowHost(makeServices(port, term), {port.scale, port.fullscreen});
     return host.get();

@@ -39,8 +39,16 @@ DrawnBox drawn = wholeScreen;
 DrawnBox forPresenter;
 DrawnBox forRecorder;
 
+// The presenter's lines: enough for every line drawn between two presents at any pace a
+// window keeps (a line charges at least 20 us, a present comes every 16 ms).
+constexpr std::size_t keptLines = 2048;
+std::array<DrawnLine, keptLines> lines{};
+std::size_t lineCount = 0;
+bool linesComplete = false;
+
 void markAllRowsChanged() {
     drawn = wholeScreen;
+    linesComplete = false;
 }
 
 // The reader's area, with what was drawn meanwhile handed to the other reader too.
@@ -119,7 +127,14 @@ void drawLine(float x1, float y1, float x2, float y2, int attribute) {
     // Noted before the drawing, so that the endpoints are not kept across its call.
     drawn.add({static_cast<int>(std::min(a.x, b.x)), static_cast<int>(std::min(a.y, b.y)),
                static_cast<int>(std::max(a.x, b.x)), static_cast<int>(std::max(a.y, b.y))});
-    const int count = setPixels(pixels.data(), a, b, static_cast<std::uint8_t>(attribute & 0x0F));
+    const auto drawnAttribute = static_cast<std::uint8_t>(attribute & 0x0F);
+    if (lineCount < keptLines) {
+        lines[lineCount] = {static_cast<std::int16_t>(a.x), static_cast<std::int16_t>(a.y),
+                            static_cast<std::int16_t>(b.x), static_cast<std::int16_t>(b.y),
+                            drawnAttribute};
+    }
+    ++lineCount;
+    const int count = setPixels(pixels.data(), a, b, drawnAttribute);
     // Charged after the drawing, in the same order, in one call: nothing is live across it.
     chargeMachineTime(drawLineCostUs, pixelCostUs * count);
     ++version;
@@ -166,6 +181,15 @@ std::uint64_t displayVersion() {
 ChangedRows takePresenterRows() {
     const DrawnBox taken = take(forPresenter, forRecorder);
     return taken.empty() ? ChangedRows::none() : ChangedRows{taken.top, taken.bottom};
+}
+
+DrawnLines takeDrawnLines() {
+    const bool complete = linesComplete && lineCount <= keptLines;
+    const std::size_t count = std::exchange(lineCount, 0);
+    linesComplete = true;
+    if (!complete)
+        return {};
+    return {{lines.data(), count}, true};
 }
 
 Rectangle takeRecorderArea() {

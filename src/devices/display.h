@@ -1,7 +1,10 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdlib>
+#include <span>
 
 #include "devices/rectangle.h"
 #include "devices/screen_size.h"
@@ -89,3 +92,53 @@ ChangedRows takePresenterRows();
 // was drawn. Pixels outside it are as they were at the last take. A drawn line costs four
 // comparisons for this and the rows above together.
 Rectangle takeRecorderArea();
+
+// A line as drawLine set it: its endpoints clipped onto the screen, and its attribute.
+struct DrawnLine {
+    std::int16_t x1, y1, x2, y2;
+    std::uint8_t attribute;
+};
+
+// The lines drawn since the presenter last took them, oldest first: drawn again in that
+// order they give every pixel that changed meanwhile. Not complete, and then empty, when
+// the screen changed in a way lines cannot say (a palette change, a blank screen, a mode
+// switch) or more lines were drawn than are kept. Its one reader is the presenter that
+// takes the changed rows too.
+struct DrawnLines {
+    std::span<const DrawnLine> lines;
+    bool complete = false;
+};
+DrawnLines takeDrawnLines();
+
+// The pixels drawLine set for a line, one run a row: visit(y, firstX, lastX) for each row
+// the line crosses, from the end with the smaller x. At step k along the longer axis the
+// other coordinate has moved floor((4k * shorter + 3 * longer) / (4 * longer)).
+template <class Visit>
+void forEachRun(const DrawnLine& line, Visit&& visit) {
+    int x1 = line.x1;
+    int y1 = line.y1;
+    int x2 = line.x2;
+    int y2 = line.y2;
+    if (x2 < x1) {
+        std::swap(x1, x2);
+        std::swap(y1, y2);
+    }
+    const int across = x2 - x1;
+    const int down = std::abs(y2 - y1);
+    const int rowStep = y2 < y1 ? -1 : 1;
+    if (down >= across) {
+        for (int k = 0; k <= down; ++k) {
+            const int x = down == 0 ? x1 : x1 + (4 * k * across + 3 * down) / (4 * down);
+            visit(y1 + k * rowStep, x, x);
+        }
+        return;
+    }
+    // Row j starts at step ceil((4j - 3) * across / (4 * down)).
+    int first = 0;
+    for (int j = 0; j <= down; ++j) {
+        const int next =
+            j == down ? across + 1 : ((4 * j + 1) * across + 4 * down - 1) / (4 * down);
+        visit(y1 + j * rowStep, x1 + first, x1 + next - 1);
+        first = next;
+    }
+}

@@ -9,11 +9,17 @@
 #include "parts/picture/window_layout.h"
 #include "parts/picture/window_loop.h"
 
+// How the program's window opens.
+struct WindowSettings {
+    std::optional<int> scale;  // none: the largest whole factor that fits the desktop
+    bool fullscreen = false;
+};
+
 // The host services of a program in a window, alike on every system: the window opens as
 // the graphics screen is entered; from then on it shows the text screen too, and its loop
 // serves it while the run sleeps, polls the keyboard and waits for a key. A window host
 // opens its window, says whether it reads keys and answers the loop's calls. Inline only:
-// the SDL plug-in links none of the program's host files.
+// the window plug-ins link none of the program's host files.
 class WindowServices : public HostServices, protected LoopWindow {
   public:
     explicit WindowServices(HostServices services) : HostServices(std::move(services)) {}
@@ -40,7 +46,7 @@ class WindowServices : public HostServices, protected LoopWindow {
     void textChanged(const TextChange& change) override {
         if (!open_)
             HostServices::textChanged(change);
-        shown_.textChanged();
+        shown_.textChanged(change);
     }
 
     // The recording samples the screen and the terminal's keys are read, until a window

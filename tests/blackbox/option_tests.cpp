@@ -46,7 +46,7 @@ TEST_F(Binary, HelpAndVersion) {
     EXPECT_NE(help.out.find("quelix '/?'"), std::string::npos);
     const Result version = run("--version");
     EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out.rfind("quelix 1.1\nfeatures: window (SDL 2.", 0), 0U) << version.out;
+    EXPECT_EQ(version.out.rfind("quelix 1.1\nfeatures: window (Xlib; SDL 2.", 0), 0U) << version.out;
     EXPECT_NE(version.out.find("sound (libpipewire "), std::string::npos) << version.out;
     EXPECT_NE(version.out.find("terminal keys (libtermkey"), std::string::npos) << version.out;
 }

@@ -12,6 +12,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "blackbox/binary_support.h"
@@ -218,6 +219,13 @@ TEST_F(Binary, DestinationsThatCannotBeKeptAreRefusedAtStart) {
          },
          "", false, "the recording " + (bin / "libquelix_audio.so").string(),
          "(it is this program's audio library)"},
+        {"the program's X window library",
+         [&] {
+             writeFile((bin / "libquelix_x11.so").string(), old);
+             return "--record " + (bin / "libquelix_x11.so").string();
+         },
+         "", false, "the recording " + (bin / "libquelix_x11.so").string(),
+         "(it is this program's window library)"},
         {"a new file in the program's install folder",
          [&] {
              fs::create_directories(dir_ / "libexec" / "quelix");
@@ -250,8 +258,8 @@ TEST_F(Binary, DestinationsThatCannotBeKeptAreRefusedAtStart) {
             }
         }
     }
-    EXPECT_EQ(contentOf((bin / "libquelix_sdl.so").string()), old);
-    EXPECT_EQ(contentOf((bin / "libquelix_audio.so").string()), old);
+    for (const char* library : {"libquelix_sdl.so", "libquelix_x11.so", "libquelix_audio.so"})
+        EXPECT_EQ(contentOf((bin / library).string()), old) << library;
 }
 
 // A full device (one of the test's own when root, so that no system node is written) for
@@ -374,38 +382,42 @@ TEST_F(Binary, AFifoNobodyReadsEndsByTheSignal) {
 }
 
 // A window run whose library cannot be loaded names the place that holds a broken one,
-// or both places looked in.
+// or both places looked in: the X library's on an X display, SDL's without one.
 TEST_F(Binary, AWindowLibraryThatCannotBeLoadedIsNamedWhereItIs) {
     const fs::path bin = dir_ / "bin";
     const fs::path installed = dir_ / "libexec" / "quelix";
     fs::create_directories(bin);
     fs::create_directories(installed);
     fs::copy_file(binary, bin / "quelix");
-    const struct {
-        const char* what;
-        fs::path broken;  // empty: no library anywhere
-        std::string reason;
-    } cases[] = {
-        {"none",
-         {},
-         "libquelix_sdl.so is neither in " + bin.string() + " nor in " + bin.string() +
-             "/../libexec/quelix"},
-        {"beside the program", bin / "libquelix_sdl.so",
-         bin.string() + "/libquelix_sdl.so: invalid ELF header"},
-        {"in the install folder", installed / "libquelix_sdl.so",
-         bin.string() + "/../libexec/quelix/libquelix_sdl.so: invalid ELF header"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        fs::remove(bin / "libquelix_sdl.so");
-        fs::remove(installed / "libquelix_sdl.so");
-        if (!c.broken.empty())
-            writeFile(c.broken.string(), std::string(4096, 'x'));  // not a library
-        const Result r =
-            shell("timeout 60 " + (bin / "quelix").string() + " --frames 1 </dev/null");
-        EXPECT_EQ(r.status, 1) << r.out;
-        EXPECT_EQ(r.out, "quelix: cannot open a window (" + c.reason +
-                             "); use --headless to run without one\n");
+    for (const auto& [display, library] :
+         {std::pair<std::string, std::string>{"DISPLAY=:9999", "libquelix_x11.so"},
+          {"-u DISPLAY", "libquelix_sdl.so"}}) {
+        const struct {
+            const char* what;
+            fs::path broken;  // empty: no library anywhere
+            std::string reason;
+        } cases[] = {
+            {"none",
+             {},
+             library + " is neither in " + bin.string() + " nor in " + bin.string() +
+                 "/../libexec/quelix"},
+            {"beside the program", bin / library,
+             bin.string() + "/" + library + ": invalid ELF header"},
+            {"in the install folder", installed / library,
+             bin.string() + "/../libexec/quelix/" + library + ": invalid ELF header"},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(library + ", " + c.what);
+            fs::remove(bin / library);
+            fs::remove(installed / library);
+            if (!c.broken.empty())
+                writeFile(c.broken.string(), std::string(4096, 'x'));  // not a library
+            const Result r = shell("timeout 60 env -u WAYLAND_DISPLAY " + display + " " +
+                                   (bin / "quelix").string() + " --frames 1 </dev/null");
+            EXPECT_EQ(r.status, 1) << r.out;
+            EXPECT_EQ(r.out, "quelix: cannot open a window (" + c.reason +
+                                 "); use --headless to run without one\n");
+        }
     }
 }
 

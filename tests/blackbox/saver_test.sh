@@ -91,35 +91,6 @@ differing() {
 white_pixels() {
     convert "$work/$1.png" -fill black +opaque white -format '%[fx:int(mean*w*h)]' info:
 }
-# The picture's area in a screenshot is the snapshot at that size (each pixel repeated, or
-# averaged when scaled down; each colour within FUZZ %, the sixth argument), and all around
-# it is black.
-expect_picture() {
-    local name=$1 x=$2 y=$3 width=$4 height=$5 fuzz=${6:-0} resize=-sample
-    [ "$width" -ge 640 ] || resize=-scale
-    convert "$work/snapshot.png" $resize "${width}x${height}!" PNG24:"$work/expected.png"
-    convert "$work/$name.png" -crop "${width}x${height}+$x+$y" +repage PNG24:"$work/area.png"
-    if [ $resize = -sample ]; then
-        [ "$(compare -fuzz "$fuzz%" -metric AE "$work/area.png" "$work/expected.png" null: 2>&1 ||
-            true)" = 0 ] || fail "$name: the picture is not the last frame"
-    else
-        # ImageMagick's boxes weigh pixels split between them, ours give each pixel to one:
-        # about 0.035 apart, where every pixel sampled gives 0.10 and a black area 0.09.
-        # Averaging keeps the brightness of the whole.
-        local error brightness
-        error=$(compare -metric RMSE "$work/area.png" "$work/expected.png" null: 2>&1 |
-            sed 's/.*(\(.*\))/\1/') || true
-        brightness=$(convert "$work/area.png" "$work/snapshot.png" -format '%[fx:mean] ' info:)
-        awk "BEGIN { exit !($error < 0.05) }" ||
-            fail "$name: the scaled-down picture is off by $error"
-        echo "$brightness" | awk '{ exit !($1 > 0.02 && ($1 - $2) ^ 2 < ($2 / 50) ^ 2) }' ||
-            fail "$name: the scaled-down picture's brightness is not the screen's: $brightness"
-    fi
-    local outside
-    outside=$(convert "$work/$name.png" -fill black \
-        -draw "rectangle $x,$y $((x + width - 1)),$((y + height - 1))" -format '%[max]' info:)
-    [ "$outside" = 0 ] || fail "$name: not black around the picture"
-}
 hex() {
     printf '0x%x' "$1"
 }

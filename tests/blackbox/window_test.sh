@@ -8,7 +8,8 @@
 # fits. A window destroyed by another client, or its connection killed, ends the run with
 # status 1, one line, and the snapshot of the last whole frame. A recording made in the
 # window ends on the snapshot's picture. A key held down is one press, and Alt+Enter twice
-# with no window manager leaves the picture where it was.
+# with no window manager leaves the picture where it was. In a Wayland session the window
+# is SDL's.
 set -euo pipefail
 binary=$1
 close_window=$2
@@ -128,6 +129,23 @@ expect_end "closing the window"
 [ "$(differing frozen snapshot)" = 0 ] || fail "the window did not show the program's picture"
 lit=$(convert "$work/snapshot.png" -fill white +opaque black -format '%[fx:int(mean*w*h)]' info:)
 [ "$lit" -gt 1000 ] || fail "the picture is all but blank: $lit lit pixels"
+
+# In a Wayland session the window is SDL's, here through its X driver: the same picture,
+# and the close button ends the run.
+WAYLAND_DISPLAY=quelix-none start --scale 1 --seed 7 --snapshot "$work/snapshot.png"
+grep -q libSDL2 "/proc/$app/maps" || fail "in a Wayland session the window is not SDL's"
+xdotool key --window "$window" space
+held=
+for _ in $(seq 40); do
+    shot frozen
+    sleep 0.5
+    shot still
+    [ "$(differing frozen still)" = 0 ] && held=1 && break
+done
+[ -n "$held" ] || fail "space did not freeze SDL's window"
+"$close_window" "$window"
+expect_end "closing SDL's window"
+[ "$(differing frozen snapshot)" = 0 ] || fail "SDL's window did not show the program's picture"
 
 # The default size: the largest whole factor that fits 1600 x 1200.
 start --seed 7

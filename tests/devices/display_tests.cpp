@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <random>
 #include <set>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -175,6 +177,41 @@ TEST(Palette, EntriesChangeOnlyWithValidValues) {
     setPaletteFromTable(invalid);
     EXPECT_EQ(paletteEntry(7), paletteColor(1, 1, 1))
         << "a table with one bad value changes nothing";
+}
+
+// What lines cannot say makes the kept lines incomplete until the presenter has taken them.
+TEST(DrawnLines, AreCompleteOnlyWhileLinesAloneChangedTheScreen) {
+    resetDevices();
+    const auto lineAfter = [](const std::function<void()>& change) {
+        takeDrawnLines();
+        change();
+        drawLine(1, 2, 30, 4, 9);
+        return takeDrawnLines();
+    };
+    const DrawnLines alone = lineAfter([] {});
+    ASSERT_TRUE(alone.complete);
+    ASSERT_EQ(alone.lines.size(), 1U);
+    const DrawnLine& line = alone.lines.front();
+    EXPECT_EQ(std::tie(line.x1, line.y1, line.x2, line.y2, line.attribute),
+              std::make_tuple(1, 2, 30, 4, 9));
+    EXPECT_TRUE(lineAfter([] { drawLine(-50, -50, -10, -10, 3); }).complete) << "off screen";
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"a palette entry", [] { setPaletteEntry(3, paletteColor(1, 2, 3)); }},
+        {"the palette", [] { setPaletteFromTable(standardPalette()); }},
+        {"the graphics screen entered", [] { setGraphicsMode(); }},
+        {"the display reset", [] { resetDisplay(); }},
+        {"more lines than are kept",
+         [] {
+             for (int i = 0; i < 5000; ++i)
+                 drawLine(0, 0, 10, 10, 1);
+         }},
+    };
+    for (const auto& [what, change] : changes) {
+        const DrawnLines drawn = lineAfter(change);
+        EXPECT_FALSE(drawn.complete) << what;
+        EXPECT_TRUE(drawn.lines.empty()) << what;
+        EXPECT_TRUE(lineAfter([] {}).complete) << "after " << what;
+    }
 }
 
 TEST(GraphicsMode, BlanksTheScreenAndResetsThePalette) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -176,6 +177,46 @@ TEST(DrawLine, SetsExactlyThePixelsOfThePlainReference) {
                     << context() << " or one of the " << linesBetweenComparisons
                     << " lines before it";
             }
+        }
+    }
+}
+
+// Draws the lines the display kept, one run a row, over a copy of the screen as it was.
+void replay(const DrawnLines& drawn, Screen& screen) {
+    for (const DrawnLine& line : drawn.lines) {
+        int lastRow = -1;
+        int rows = 0;
+        forEachRun(line, [&](int y, int firstX, int lastX) {
+            ASSERT_TRUE(rows == 0 || std::abs(y - lastRow) == 1) << "rows in turn";
+            ASSERT_LE(firstX, lastX);
+            std::memset(&screen[y * screenWidth + firstX], line.attribute, lastX - firstX + 1);
+            lastRow = y;
+            ++rows;
+        });
+        ASSERT_EQ(rows, std::abs(line.y2 - line.y1) + 1) << "one run a row";
+    }
+}
+
+// The lines a presenter takes, drawn again run by run, give the screen drawLine made.
+TEST(DrawLine, ItsKeptLinesDrawnAgainGiveTheSameScreen) {
+    constexpr int linesPerKind = 20000;
+    constexpr int linesPerTake = 16;
+    for (const LineKind& kind : kinds) {
+        resetDevices();
+        resetDisplay();
+        takeDrawnLines();  // none kept across the blank screen
+        Screen replayed{};
+        Generator generator(7);
+        for (int i = 1; i <= linesPerKind; ++i) {
+            const Line l = kind.make(generator);
+            drawLine(l.x1, l.y1, l.x2, l.y2, i % 18);
+            if (i % linesPerTake != 0)
+                continue;
+            const DrawnLines drawn = takeDrawnLines();
+            ASSERT_TRUE(drawn.complete) << kind.what;
+            replay(drawn, replayed);
+            ASSERT_EQ(std::memcmp(framebuffer(), replayed.data(), pixelCount), 0)
+                << kind.what << ": the " << linesPerTake << " lines up to line " << i;
         }
     }
 }

@@ -93,6 +93,7 @@ for file in ./usr/bin/quelix ./usr/share/man/man6/quelix.6.gz \
     ./usr/share/doc/quelix/changelog.gz ./usr/share/doc/quelix/OFL.txt \
     ./usr/libexec/xscreensaver/quelix ./usr/libexec/quelix/libquelix_sdl.so \
     ./usr/libexec/quelix/libquelix_audio.so \
+    ./usr/libexec/quelix/libquelix_x11.so \
     ./usr/share/xscreensaver/config/quelix.xml ./usr/share/applications/screensavers/quelix.desktop; do
     grep -qxF "$file" "$work/contents" || fail "the package lacks $file"
 done

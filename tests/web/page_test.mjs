@@ -88,3 +88,25 @@ test('a browser without WebAssembly gets one clear sentence', async () => {
                'Quelix needs a browser with WebAssembly, and this one has none.');
   await closePage(page);
 });
+
+test('the canvas is put to only while the picture changes: nothing while it is frozen', async () => {
+  const page = await open('seed=2', {beforeLoad: () => {
+    const put = CanvasRenderingContext2D.prototype.putImageData;
+    window.puts = 0;
+    CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+      ++window.puts;
+      return put.apply(this, args);
+    };
+  }});
+  await firstFrame(page);
+  const running = await page.evaluate(() => window.puts);
+  await waitFor(page, count => window.puts > count + 10, running);
+  await page.keyboard.press('Space');
+  await waitFor(page, () => document.getElementById('freeze').getAttribute('aria-pressed') === 'true');
+  // The frame drawn before the freeze may still be shown; after it, nothing.
+  await new Promise(resolve => setTimeout(resolve, 100));
+  const frozen = await page.evaluate(() => window.puts);
+  await new Promise(resolve => setTimeout(resolve, 500));
+  assert.equal(await page.evaluate(() => window.puts), frozen, 'no put while frozen');
+  await closePage(page);
+});

@@ -4,5 +4,5 @@
 #include "os/process/plugin_loader.h"
 
 const SdlPlugin* loadSdlPlugin(std::string& reason) {
-    return loadPluginTable<SdlPlugin>(windowLibraryName, "quelixSdlPlugin", reason);
+    return loadPlugin<SdlPlugin>(sdlLibraryName, "quelixSdlPlugin", reason);
 }

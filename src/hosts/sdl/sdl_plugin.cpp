@@ -1,9 +1,8 @@
 #include "hosts/sdl/sdl_plugin.h"
 
-#include "hosts/sdl/saver.h"
 #include "hosts/sdl/window.h"
 
 extern "C" const SdlPlugin* quelixSdlPlugin() {
-    static constexpr SdlPlugin plugin{makeWindowHost, makeSaverHost};
+    static constexpr SdlPlugin plugin{makeWindowHost};
     return &plugin;
 }

@@ -5,19 +5,17 @@
 
 #include "devices/host.h"
 #include "hosts/host_services.h"
-#include "hosts/sdl/saver.h"
 #include "hosts/sdl/window.h"
 
-// The hosts that need SDL or X: the window and the screen saver's window. They live in a
-// library of their own beside the program (libquelix_sdl.so), loaded when a window is
-// first needed, so that a run without one does not pay for loading SDL and the fifty
+// The host that needs SDL: the window where there is no X display (a Wayland session, a
+// console). It lives in a library of its own beside the program (libquelix_sdl.so), loaded
+// when such a window is first needed, so that a run without one does not pay for loading
+// SDL and the fifty
 // libraries it brings.
 struct SdlPlugin {
     // The program in a window, opened when the graphics screen is entered. Until then,
     // and when the run never gets there, the console shows the text screen.
     std::unique_ptr<Host> (*makeWindowHost)(HostServices services, WindowSettings settings);
-    // The program drawn into a window made by someone else (saver.h).
-    std::unique_ptr<Host> (*makeSaverHost)(HostServices services, SaverHostSettings settings);
 };
 
 // Loads the library once; null, with the reason, when it cannot be loaded.

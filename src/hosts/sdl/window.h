@@ -1,15 +1,10 @@
 #pragma once
 
 #include <memory>
-#include <optional>
 
 #include "devices/host.h"
 #include "hosts/host_services.h"
-
-struct WindowSettings {
-    std::optional<int> scale;  // none: the largest whole factor that fits the desktop
-    bool fullscreen = false;
-};
+#include "hosts/window_services.h"
 
 // The program in a window (SdlPlugin::makeWindowHost).
 std::unique_ptr<Host> makeWindowHost(HostServices services, WindowSettings settings);

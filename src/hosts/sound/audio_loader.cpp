@@ -4,6 +4,6 @@
 // Linux's audio device is in its library, loaded at the first tone.
 std::unique_ptr<AudioDevice> openMachineAudio(const Tone& first, std::string& reason) {
     const AudioPlugin* plugin =
-        loadPluginTable<AudioPlugin>(audioLibraryName, "quelixAudioPlugin", reason);
+        loadPlugin<AudioPlugin>(audioLibraryName, "quelixAudioPlugin", reason);
     return plugin != nullptr ? plugin->openAudioDevice(first, reason) : nullptr;
 }

@@ -2,7 +2,10 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
@@ -20,7 +23,8 @@
 #include "devices/sound.h"
 #include "hosts/web/web_audio.h"
 #include "parts/keys/web_keys.h"
-#include "parts/picture/screen_painter.h"
+#include "parts/picture/changed_bands.h"
+#include "parts/picture/screen_image.h"
 #include "parts/picture/shown_screen.h"
 #include "parts/picture/window_loop.h"
 #include "parts/record/indexed_png.h"
@@ -32,12 +36,16 @@ namespace {
 constexpr double longestBusySeconds = 0.016;
 constexpr unsigned keyWaitMilliseconds = 20;
 
+// What a rectangle of pixels costs the page beside its pixels: a call puts about this many
+// pixels in the time the call itself takes.
+constexpr int putCostPixels = 2500;
+
 // The page's side of the host, in web/index.html.
 // The page's canvas shows the host's pixels where they are, in the program's memory; only
-// the rectangle given changed.
+// the rectangles given changed.
 EM_JS(void, showScreen,
-      (const std::uint32_t* rgba, int x, int y, int width, int height, bool graphics),
-      { quelixPage.show(HEAPU8.buffer, rgba, x, y, width, height, graphics); });
+      (const std::uint32_t* rgba, const Rectangle* rects, std::size_t count, bool graphics),
+      { quelixPage.show(HEAPU8.buffer, rgba, rects, count, graphics); });
 EM_JS(void, keepSnapshot, (const std::uint8_t* png, std::size_t length),
       { quelixPage.keepSnapshot(HEAPU8.slice(png, png + length)); });
 EM_JS(void, keepAnimation, (const std::uint8_t* gif, std::size_t length, bool cutShort),
@@ -72,16 +80,12 @@ struct Picture {
 
 class WebHost : public Host {
   public:
-    explicit WebHost(bool muted) : audio_(muted) {
-        // In memory each pixel is red, green, blue and alpha, as the canvas takes them.
-        painter_.retarget(
-            {pixels_.data(), screenWidth, screenHeight, screenWidth, {0, 8, 16, 0xFF000000U}});
-    }
+    explicit WebHost(bool muted) : audio_(muted) {}
 
     void sleepUntil(double deadline) override;
     void graphicsEntered() override;
     void graphicsLeaving() override;
-    void textChanged(const TextChange&) override { shown_.textChanged(); }
+    void textChanged(const TextChange& change) override { shown_.textChanged(change); }
     void pollInput() override;
     bool awaitKey() override;
     void toneScheduled(const Tone& tone) override { audio_.toneScheduled(tone); }
@@ -98,12 +102,15 @@ class WebHost : public Host {
 
   private:
     void yieldFor(double seconds);
+    void paintRows(const std::uint8_t* picture, ChangedRows rows);
+    void paintLines(std::span<const DrawnLine> lines);
 
     WebAudio audio_;
     MemoryRecording recording_;
     std::vector<std::uint32_t> pixels_ = std::vector<std::uint32_t>(pixelCount);
     ShownScreen shown_;
-    ScreenPainter painter_;
+    std::array<std::uint32_t, attributeCount> colors_{};
+    ChangedBands changed_;
     double lastYield_ = 0;
     double nextPresent_ = 0;
     bool keyPushed_ = false;
@@ -170,15 +177,48 @@ void WebHost::graphicsLeaving() {
     keepSnapshot(png.data(), png.size());
 }
 
+// The lines drawn since the last present are painted again, run by run, and only the bands
+// around their runs are put; what lines cannot say is painted and put row by row.
 void WebHost::present() {
     if (!shown_.changed())
         return;
     const ScreenToShow view = shown_.next();
-    Rectangle changed;
-    for (const Rectangle& r : painter_.paint(view.picture, *view.palette, view.rows))
-        changed = unite(changed, r);
-    if (!changed.empty())
-        showScreen(pixels_.data(), changed.x, changed.y, changed.width, changed.height, !view.text);
+    if (view.whole()) {
+        // In memory each pixel is red, green, blue and alpha, as the canvas takes them.
+        const PixelFormat canvasFormat{0, 8, 16, 0xFF000000U};
+        for (int a = 0; a < attributeCount; ++a)
+            colors_[static_cast<std::size_t>(a)] = canvasFormat.pixel((*view.palette)[a]);
+        paintRows(view.picture, ChangedRows::all());
+    } else if (view.lines.complete) {
+        paintLines(view.lines.lines);
+    } else {
+        paintRows(view.picture, view.rows);
+    }
+    const std::span<const Rectangle> rects = changed_.take(putCostPixels);
+    if (!rects.empty())
+        showScreen(pixels_.data(), rects.data(), rects.size(), !view.text);
+}
+
+void WebHost::paintRows(const std::uint8_t* picture, ChangedRows rows) {
+    if (rows.empty())
+        return;
+    const auto first = static_cast<std::size_t>(rows.top) * screenWidth;
+    const auto end = static_cast<std::size_t>(rows.bottom + 1) * screenWidth;
+    for (std::size_t i = first; i < end; ++i)
+        pixels_[i] = colors_[picture[i]];
+    changed_.addRows(rows);
+}
+
+// Drawn again in their order, the lines leave each pixel as the screen has it.
+void WebHost::paintLines(std::span<const DrawnLine> lines) {
+    for (const DrawnLine& line : lines) {
+        const std::uint32_t color = colors_[line.attribute];
+        forEachRun(line, [&](int y, int first, int last) {
+            std::uint32_t* row = pixels_.data() + static_cast<std::ptrdiff_t>(y) * screenWidth;
+            std::fill(row + first, row + last + 1, color);
+            changed_.add(y, first, last);
+        });
+    }
 }
 
 bool WebHost::keyPressed(std::string_view key, bool ctrl, bool alt) {

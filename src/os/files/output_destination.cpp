@@ -85,8 +85,10 @@ std::optional<OutputRefusal> ownFileRefusal(const struct stat& info) {
     if (isAt("/proc/self/exe", info))
         return OutputRefusal{"it is this program's own file", "name another file"};
     for (const std::string& folder : pluginFolders()) {
-        if (isAt(folder + "/" + windowLibraryName, info))
-            return OutputRefusal{"it is this program's window library", "name another file"};
+        for (const char* library : windowLibraryNames) {
+            if (isAt(folder + "/" + library, info))
+                return OutputRefusal{"it is this program's window library", "name another file"};
+        }
         if (isAt(folder + "/" + audioLibraryName, info))
             return OutputRefusal{"it is this program's audio library", "name another file"};
     }

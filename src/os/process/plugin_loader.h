@@ -3,9 +3,12 @@
 #include <string>
 #include <vector>
 
-// The program's own libraries: the window's and the audio device's.
-inline constexpr char windowLibraryName[] = "libquelix_sdl.so";
+// The program's own libraries, loaded when first needed: the window's, on an X display
+// or else through SDL, and the audio device's.
+inline constexpr char x11LibraryName[] = "libquelix_x11.so";
+inline constexpr char sdlLibraryName[] = "libquelix_sdl.so";
 inline constexpr char audioLibraryName[] = "libquelix_audio.so";
+inline constexpr const char* windowLibraryNames[] = {x11LibraryName, sdlLibraryName};
 
 // Where the program's libraries are looked for: the program's folder (as built), then its
 // private install folder.
@@ -15,10 +18,10 @@ std::vector<std::string> pluginFolders();
 // holds it; null, with the reason, when none can give it.
 void* loadPluginEntry(const std::string& libraryName, const char* entryName, std::string& reason);
 
-// The table a library of the program's own gives through its entry point, loaded once;
-// null, with the reason, when it cannot be loaded. One library for each kind of table.
-template <typename Table>
-const Table* loadPluginTable(const char* libraryName, const char* entryName, std::string& reason) {
+// The table of functions a library of the program's own gives from its entry point,
+// loaded once for each kind of table; null, with the reason, when it cannot be loaded.
+template <class Table>
+const Table* loadPlugin(const char* libraryName, const char* entryName, std::string& reason) {
     static std::string failure;
     static const Table* const table = [&] {
         using Entry = const Table* (*)();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <span>
 
 #include "devices/display.h"
 
@@ -31,3 +32,9 @@ struct BandPlan {
     int count = 0;
 };
 BandPlan planBands(const RunSpans& run, long pixelArea, int rectCost);
+
+// The same for up to screenHeight rows, in as many steps as the rows squared: the bands, bottom
+// first, fill the start of `bands` (as many as there are changed rows at most), and their count is
+// returned.
+int planRowBands(std::span<const RowSpan> rows, long pixelArea, int rectCost,
+                 std::span<Band> bands);

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "devices/display.h"
+#include "devices/host.h"
 #include "parts/picture/screen_image.h"
 
 // What a present shows: the screen in use as attributes in its palette, the rows that
@@ -12,8 +13,9 @@ struct ScreenToShow {
     const std::uint8_t* picture = nullptr;  // pixelCount attributes, row by row
     const PaletteTable* palette = nullptr;
     ChangedRows rows = ChangedRows::none();  // every row after a switch of screens
-    bool windowChanged = false;              // the window was shown, exposed or resized since
-    bool screenSwitched = false;             // the other screen was shown last
+    DrawnLines lines;  // the graphics screen's lines drawn since the last view, when they say all
+    bool windowChanged = false;   // the window was shown, exposed or resized since
+    bool screenSwitched = false;  // the other screen was shown last
     bool paletteChanged = false;
 
     // A painter that keeps no earlier pixels of its own paints it all.
@@ -25,8 +27,8 @@ struct ScreenToShow {
 // screen made into a picture again when it changed.
 class ShownScreen {
   public:
-    // The host counts the text screen's changes and the window's here.
-    void textChanged() { ++textVersion_; }
+    // The host hands the text screen's changes and counts the window's here.
+    void textChanged(const TextChange& change);
     void windowChanged() { ++windowVersion_; }
 
     // Something changed since the last view; true before the first.
@@ -44,6 +46,7 @@ class ShownScreen {
     std::uint64_t shownVersion_ = 0;
     std::uint64_t viewedTextVersion_ = 0;
     std::uint64_t viewedWindowVersion_ = 0;
+    ChangedRows changedTextRows_ = ChangedRows::none();  // in the picture's rows
     bool viewedText_ = false;
     PaletteTable viewedPalette_{};
     AttributePicture textPicture_{};

@@ -24,6 +24,8 @@ std::string summary(const ScreenToShow& view) {
         text += ", switched";
     if (view.paletteChanged)
         text += ", palette";
+    if (view.lines.complete)
+        text += ", " + std::to_string(view.lines.lines.size()) + " lines";
     return text;
 }
 
@@ -39,22 +41,45 @@ TEST(ShownScreen, EachViewHoldsWhatChangedSinceTheLast) {
         const char* view;
     } steps[] = {
         {"the first view", [] {}, true, "graphics, every row, window, palette"},
-        {"nothing since", [] {}, false, "graphics"},
-        {"a line", [] { drawLine(0, 10, 639, 20, 9); }, true, "graphics, rows 10-20"},
+        {"nothing since", [] {}, false, "graphics, 0 lines"},
+        {"a line", [] { drawLine(0, 10, 639, 20, 9); }, true, "graphics, rows 10-20, 1 lines"},
         {"a palette entry", [] { setPaletteEntry(9, paletteColor(63, 0, 0)); }, true,
          "graphics, every row, palette"},
-        {"the window resized", [&shown] { shown.windowChanged(); }, true, "graphics, window"},
+        {"the window resized", [&shown] { shown.windowChanged(); }, true,
+         "graphics, window, 0 lines"},
         {"the text screen",
          [&shown] {
              setTextMode();
-             shown.textChanged();
+             shown.textChanged({TextChange::Kind::cleared});
          },
          true, "text, every row, switched, palette"},
         {"no more text", [] {}, false, "text"},
-        {"a character",
+        {"a character and the cursor moved",
          [&shown] {
              printText("A");
-             shown.textChanged();
+             shown.textChanged({TextChange::Kind::put, 1, 1, 'A', 7});
+             shown.textChanged({TextChange::Kind::cursorMoved, 3, 1});
+         },
+         true, "text, rows 40-55"},
+        {"characters on two rows",
+         [&shown] {
+             shown.textChanged({TextChange::Kind::put, 5, 80, 'B', 7});
+             shown.textChanged({TextChange::Kind::put, 3, 1, 'C', 7});
+         },
+         true, "text, rows 72-119"},
+        {"a line end that may scroll",
+         [&shown] {
+             shown.textChanged({TextChange::Kind::newLine, 24});
+         },
+         true, "text, rows 40-423"},
+        {"a line end that does not",
+         [&shown] {
+             shown.textChanged({TextChange::Kind::newLine, 7});
+         },
+         true, "text"},
+        {"the text screen cleared",
+         [&shown] {
+             shown.textChanged({TextChange::Kind::cleared, 1, 1, 0, 0x17});
          },
          true, "text, every row"},
         {"the graphics screen again", [] { setGraphicsMode(); }, true,

@@ -1,4 +1,4 @@
-#include "hosts/sdl/x11_watch.h"
+#include "hosts/x11/x11_watch.h"
 
 #include "devices/program_end.h"
 #include "parts/text/printable.h"

@@ -1,4 +1,4 @@
-#include "hosts/sdl/x11_picture.h"
+#include "hosts/x11/x11_picture.h"
 
 #include <X11/Xutil.h>
 #include <sys/ipc.h>
@@ -13,8 +13,9 @@
 
 namespace {
 
-// Pixels the buffer holds: a megabyte at 32 bits, many rows of the widest window.
-constexpr std::size_t bufferPixels = std::size_t{1} << 18;
+// Pixels the buffer holds: a quarter of a megabyte at 32 bits, some rows of the widest
+// window. Most presents send a few blocks; a whole window goes in bands.
+constexpr std::size_t bufferPixels = std::size_t{1} << 16;
 
 const char* visualClassName(int visualClass) {
     switch (visualClass) {

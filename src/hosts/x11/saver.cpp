@@ -1,10 +1,8 @@
-#include "hosts/sdl/saver.h"
+#include "hosts/x11/saver.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-#include <algorithm>
-#include <bit>
 #include <cstdio>
 #include <cstdlib>
 
@@ -13,22 +11,18 @@
 #include "devices/frames.h"
 #include "devices/program_end.h"
 #include "hosts/host_services.h"
-#include "hosts/sdl/x11_picture.h"
-#include "hosts/sdl/x11_watch.h"
+#include "hosts/x11/x11_picture.h"
+#include "hosts/x11/x11_presenter.h"
+#include "hosts/x11/x11_watch.h"
 #include "os/process/sleep.h"
 #include "parts/picture/font.h"
 #include "parts/picture/label.h"
-#include "parts/picture/screen_painter.h"
 #include "parts/picture/shown_screen.h"
-#include "parts/picture/window_layout.h"
 #include "parts/picture/window_loop.h"
 #include "parts/text/printable.h"
 #include "parts/text/window_id.h"
 
 namespace {
-
-// What one more request costs the X server, in pixels it could have copied instead.
-constexpr int requestPixels = 400;
 
 std::string hexId(Window window) {
     char text[24];
@@ -60,20 +54,16 @@ class SaverHost : public HostServices, LoopWindow {
     // The window shows the graphics screen, while it is there; what happened to the window
     // while the text screen was up is painted when the graphics screen comes back.
     bool shows() const { return inGraphicsMode() && !x11WindowLost(); }
-    void fillBorders(const Rectangle& area);
     void showFramesPerSecond(bool painted);
     std::optional<std::string> lossReport() const;
 
     SaverHostSettings settings_;
     Display* display_ = nullptr;
     Window window_ = 0;
-    GC gc_ = nullptr;
     int width_ = 0;
     int height_ = 0;
-    PixelFormat format_;
-    std::unique_ptr<X11Picture> picture_;
+    std::unique_ptr<X11Presenter> presenter_;
     ShownScreen shown_;
-    ScreenPainter painter_;
     WindowLoop loop_{*this, saverPace};
     // The frame rate shown, and when and at which frame it was last worked out.
     std::string rateText_;
@@ -107,14 +97,11 @@ void SaverHost::open() {
                    ", which quelix cannot draw on; it draws in true colour of depth 15, 16, "
                    "24, 30 or 32");
     }
-    format_ = *format;
     width_ = attributes.width;
     height_ = attributes.height;
-    picture_ = std::make_unique<X11Picture>(display_, window_, attributes);
+    presenter_ = std::make_unique<X11Presenter>(display_, window_, attributes, *format);
     // Other clients may watch the same window; these events are not exclusive.
     XSelectInput(display_, window_, StructureNotifyMask | ExposureMask);
-    gc_ = XCreateGC(display_, window_, 0, nullptr);
-    XSetForeground(display_, gc_, format_.pixel(0));  // opaque black
     loop_.showsAtRefresh(commonRefreshSeconds);
     shown_.windowChanged();
 }
@@ -208,21 +195,12 @@ bool SaverHost::wait(double seconds) {
     return false;
 }
 
-// A new, resized or exposed window is painted whole, black around the picture; after
-// that only the rectangles that changed are sent.
 void SaverHost::present() {
     if (!shows())
         return;
-    const ScreenToShow view = shown_.next();
-    if (view.windowChanged) {
-        painter_.retarget({nullptr, width_, height_, 0, format_});
-        fillBorders(screenArea(width_, height_));
-    }
-    const auto changed = painter_.changes(view.picture, *view.palette, view.rows, requestPixels);
-    for (const Rectangle& rect : changed)
-        picture_->send(painter_, view.picture, rect, gc_);
+    const bool painted = presenter_->show(shown_.next(), width_, height_);
     if (settings_.framesPerSecond)
-        showFramesPerSecond(view.windowChanged || !changed.empty());
+        showFramesPerSecond(painted);
     XFlush(display_);
 }
 
@@ -248,24 +226,10 @@ void SaverHost::showFramesPerSecond(bool painted) {
     if (rateText_.empty() || (!painted && !changedText) || !fits)
         return;
     label_.resize(static_cast<std::size_t>(place.width) * glyphHeight);
-    paintLabel(rateText_, format_.pixel(standardPalette()[15]), format_.pixel(0), label_.data(),
+    const PixelFormat& format = presenter_->format();
+    paintLabel(rateText_, format.pixel(standardPalette()[15]), format.pixel(0), label_.data(),
                place.width);
-    picture_->send(label_.data(), place, gc_);
-}
-
-void SaverHost::fillBorders(const Rectangle& area) {
-    const auto fill = [this](int x, int y, int width, int height) {
-        if (width > 0 && height > 0) {
-            XFillRectangle(display_, window_, gc_, x, y, static_cast<unsigned>(width),
-                           static_cast<unsigned>(height));
-        }
-    };
-    const int below = area.y + area.height;
-    const int right = area.x + area.width;
-    fill(0, 0, width_, area.y);
-    fill(0, below, width_, height_ - below);
-    fill(0, area.y, area.x, area.height);
-    fill(right, area.y, width_ - right, area.height);
+    presenter_->send(label_.data(), place);
 }
 
 void SaverHost::programEnding(int status) {
@@ -281,7 +245,7 @@ void SaverHost::programEnding(int status) {
 
 // A window that was never drawn in has had its line from the start-up.
 std::optional<std::string> SaverHost::lossReport() const {
-    if (gc_ == nullptr || !x11LossEndsRun())
+    if (presenter_ == nullptr || !x11LossEndsRun())
         return std::nullopt;
     if (x11ConnectionLost())
         return x11LossReport();
