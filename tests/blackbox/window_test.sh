@@ -68,6 +68,15 @@ colours() {
     convert "$work/info.png" -crop "$geometry" +repage -unique-colors -depth 8 txt:- |
         awk 'NR > 1 { printf "%s ", $3 }'
 }
+# Waits for the information screen to show, its top edge in light blue (shot info).
+await_information() {
+    for _ in $(seq 200); do
+        shot info
+        [ "$(colours 1 15 64)" = "#000000 #5555FF " ] && return
+        sleep 0.1
+    done
+    fail "$1 did not show the information screen"
+}
 check() {
     local what=$1 expected=$2
     shift 2
@@ -147,6 +156,14 @@ done
 expect_end "closing SDL's window"
 [ "$(differing frozen snapshot)" = 0 ] || fail "SDL's window did not show the program's picture"
 
+# A letter of a layout beyond Latin-1 is a key too: the first shows the information
+# screen, the second ends the run. The window's keyboard has no Greek: xdotool maps it.
+start --scale 2 --seed 3
+xdotool key Greek_alpha
+await_information "a Greek letter"
+xdotool key Greek_pi
+expect_end "a Greek letter, twice"
+
 # The default size: the largest whole factor that fits 1600 x 1200.
 start --seed 7
 [ "$(xdotool getwindowgeometry "$window" | grep Geometry)" = "  Geometry: 1280x960" ] ||
@@ -157,11 +174,7 @@ xdotool keydown --window "$window" x
 sleep 1.2
 kill -0 "$app" 2>/dev/null || fail "a key held down went past the information screen"
 xdotool keyup --window "$window" x
-for _ in $(seq 200); do
-    shot info
-    [ "$(colours 1 15 64)" = "#000000 #5555FF " ] && break
-    sleep 0.1
-done
+await_information "a key held down"
 black="#000000 "
 check "the top edge in light blue" "#000000 #5555FF " 1 15 64
 check "the box's left side" "#000000 #5555FF " 2 15 15

@@ -50,15 +50,18 @@ ReadKey KeyReader::pressed(XKeyEvent& event) {
     read.key = pressedKey(key, event.state);
     if (!read.key.empty())
         return read;  // a character key given here (Alt+A) types nothing more
-    if (composes(key) && !inputMethodTried_) {
+    if (!inputMethodTried_ &&
+        needsInputMethod(key, {text.data(), static_cast<std::size_t>(length)})) {
         openInputMethod();
-        // The key that needed the method starts its composition there.
-        if (inputContext_ != nullptr) {
-            XEvent again{};
-            again.xkey = event;
-            XFilterEvent(&again, None);
+        // A key that composes starts its composition there; another is read through it.
+        if (composes(key)) {
+            if (inputContext_ != nullptr) {
+                XEvent again{};
+                again.xkey = event;
+                XFilterEvent(&again, None);
+            }
+            return read;
         }
-        return read;
     }
     if (inputContext_ != nullptr) {
         Status status = 0;

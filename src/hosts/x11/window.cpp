@@ -322,6 +322,9 @@ void X11WindowHost::handle(XEvent& event) {
         case FocusOut:
             keys_->focusChanged();
             break;
+        case MappingNotify:  // another layout: keys are looked up in the new one
+            XRefreshKeyboardMapping(&event.xmapping);
+            break;
         case ConfigureNotify:
             if (event.xconfigure.width != width_ || event.xconfigure.height != height_) {
                 width_ = event.xconfigure.width;

@@ -100,3 +100,9 @@ std::string typedUtf8(std::string_view utf8) {
 bool composes(KeySym key) {
     return key == XK_Multi_key || (key >= XK_dead_grave && key <= XK_dead_greek);
 }
+
+bool needsInputMethod(KeySym key, std::string_view latin1) {
+    constexpr KeySym firstBeyondLatin1 = 0x100;
+    constexpr KeySym firstFunctionKey = 0xFE00;  // dead keys, then the keys that type nothing
+    return composes(key) || (latin1.empty() && key >= firstBeyondLatin1 && key < firstFunctionKey);
+}

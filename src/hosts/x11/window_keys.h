@@ -18,6 +18,10 @@ std::string typedText(KeySym key, std::string_view latin1);
 // The same for UTF-8 text from an input method.
 std::string typedUtf8(std::string_view utf8);
 
-// Whether a key starts a composed character (a dead key or Compose), which only an input
-// method turns into text.
+// Whether a key starts a composed character (a dead key or Compose).
 bool composes(KeySym key);
+
+// Whether only an input method turns the key into text: a key that composes, or a
+// character of the older key symbol sets beyond Latin-1 (Greek, Cyrillic and the rest),
+// for which XLookupString typed nothing.
+bool needsInputMethod(KeySym key, std::string_view latin1);

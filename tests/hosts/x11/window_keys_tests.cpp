@@ -106,11 +106,19 @@ TEST(X11WindowKeys, ComposedTextKeepsItsCharactersAndDropsControls) {
     EXPECT_EQ(typedUtf8("\xE2\x82\xAC"), "");  // the euro sign
 }
 
-TEST(X11WindowKeys, OnlyDeadKeysAndComposeNeedTheInputMethod) {
-    for (const KeySym key : {XK_dead_acute, XK_dead_grave, XK_dead_diaeresis, XK_Multi_key})
+TEST(X11WindowKeys, OnlyComposingKeysAndOlderCharacterSetsNeedTheInputMethod) {
+    for (const KeySym key : {XK_dead_acute, XK_dead_grave, XK_dead_diaeresis, XK_Multi_key}) {
         EXPECT_TRUE(composes(key)) << std::hex << key;
-    for (const KeySym key : {XK_a, XK_eacute, XK_Return, XK_ISO_Level3_Shift, XK_Alt_R})
+        EXPECT_TRUE(needsInputMethod(key, "")) << std::hex << key;
+    }
+    for (const KeySym key : {XK_a, XK_eacute, XK_Return, XK_ISO_Level3_Shift, XK_Alt_R}) {
         EXPECT_FALSE(composes(key)) << std::hex << key;
+        EXPECT_FALSE(needsInputMethod(key, key == XK_a ? "a" : "")) << std::hex << key;
+    }
+    // Greek and Cyrillic letters type nothing through XLookupString outside their locale.
+    for (const KeySym key : {XK_Greek_alpha, XK_Greek_OMEGA, XK_Cyrillic_a, XK_hebrew_aleph})
+        EXPECT_TRUE(needsInputMethod(key, "")) << std::hex << key;
+    EXPECT_FALSE(needsInputMethod(XK_Greek_alpha, "\xE1")) << "typed already";
 }
 
 }  // namespace
