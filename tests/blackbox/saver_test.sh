@@ -36,20 +36,7 @@ expect_failure "a hostile XSCREENSAVER_WINDOW" \
     "quelix: XSCREENSAVER_WINDOW is \"\\e[2J$(printf 'x%.0s' {1..96})...$(printf 'x%.0s' {1..100})\", not a window id; the screen saver should set it in decimal or 0x hex" \
     env XSCREENSAVER_WINDOW=$'\e[2J'"$long" "$binary" --root
 
-# Opens another client's window of the given size, white where nothing is drawn (or what
-# a third argument names, see saver_window.cpp); sets window, and resize() asks the client
-# to resize it.
-open_window() {
-    rm -f "$work/client.in" "$work/client.out"
-    mkfifo "$work/client.in"
-    "$saver_window" "$@" <"$work/client.in" >"$work/client.out" &
-    client=$!
-    pids+=("$client")
-    exec 4>"$work/client.in"
-    timeout 10 sh -c "until [ -s '$work/client.out' ]; do sleep 0.02; done" ||
-        fail "the client made no window"
-    window=$(head -1 "$work/client.out")
-}
+# resize() asks the client of open_window (support.sh) to resize its window.
 resize() {
     echo "$1 $2" >&4
     timeout 10 sh -c "until grep -q resized '$work/client.out'; do sleep 0.02; done" ||

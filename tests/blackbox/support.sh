@@ -53,6 +53,34 @@ term() {
     tmux -S "$terminalSocket" "$@"
 }
 
+# await_window PID WHAT: waits for the process's first visible window and focuses it; sets
+# window. WHAT names the run in the failure, with what it wrote to $work/err.
+await_window() {
+    window=
+    for _ in $(seq 400); do
+        window=$(xdotool search --onlyvisible --pid "$1" 2>/dev/null | head -1) || true
+        [ -n "$window" ] && break
+        sleep 0.05
+    done
+    [ -n "$window" ] || fail "no window appeared for $2: $(cat "$work/err")"
+    xdotool windowfocus --sync "$window"
+}
+
+# open_window WIDTH HEIGHT [KIND]: another client's window of that size (saver_window, the
+# tests' client, named by $saver_window), white where nothing is drawn or what KIND names;
+# kept while descriptor 4 stays open. Sets window and client.
+open_window() {
+    rm -f "$work/client.in" "$work/client.out"
+    mkfifo "$work/client.in"
+    "$saver_window" "$@" <"$work/client.in" >"$work/client.out" &
+    client=$!
+    pids+=("$client")
+    exec 4>"$work/client.in"
+    timeout 10 sh -c "until [ -s '$work/client.out' ]; do sleep 0.02; done" ||
+        fail "the client made no window"
+    window=$(head -1 "$work/client.out")
+}
+
 # The picture's area in a screenshot is the snapshot at that size (each pixel repeated, or
 # averaged when scaled down; each colour within FUZZ %, the sixth argument), and all around
 # it is black.

@@ -44,14 +44,7 @@ start() {
     "$binary" "$@" </dev/null >"$work/out" 2>"$work/err" &
     app=$!
     pids+=("$app")
-    window=
-    for _ in $(seq 400); do
-        window=$(xdotool search --onlyvisible --pid "$app" 2>/dev/null | head -1) || true
-        [ -n "$window" ] && break
-        sleep 0.05
-    done
-    [ -n "$window" ] || fail "no window appeared for $*: $(cat "$work/err")"
-    xdotool windowfocus --sync "$window"
+    await_window "$app" "$*"
 }
 shot() {
     import -window "$window" PNG24:"$work/$1.png"
@@ -67,6 +60,18 @@ colours() {
     local geometry="$(((last - first + 1) * 16))x32+$(((first - 1) * 16))+$((80 + (row - 1) * 32))"
     convert "$work/info.png" -crop "$geometry" +repage -unique-colors -depth 8 txt:- |
         awk 'NR > 1 { printf "%s ", $3 }'
+}
+# Space freezes the picture (shot frozen). It has taken effect once the picture holds still
+# for half a second; a loaded machine may keep the program from the key for a while.
+freeze() {
+    xdotool key --window "$window" space
+    for _ in $(seq 40); do
+        shot frozen
+        sleep 0.5
+        shot still
+        [ "$(differing frozen still)" = 0 ] && return
+    done
+    fail "space did not freeze $1"
 }
 # Waits for the information screen to show, its top edge in light blue (shot info).
 await_information() {
@@ -122,17 +127,7 @@ for _ in $(seq 200); do
     [ "$(differing first running)" != 0 ] && moved=1 && break
 done
 [ -n "$moved" ] || fail "the picture did not move before the freeze"
-xdotool key --window "$window" space
-# The freeze has taken effect once the picture holds still for half a second; a loaded
-# machine may keep the program from the key for a while.
-held=
-for _ in $(seq 40); do
-    shot frozen
-    sleep 0.5
-    shot still
-    [ "$(differing frozen still)" = 0 ] && held=1 && break
-done
-[ -n "$held" ] || fail "space did not freeze the picture"
+freeze "the picture"
 "$close_window" "$window"
 expect_end "closing the window"
 [ "$(differing frozen snapshot)" = 0 ] || fail "the window did not show the program's picture"
@@ -143,15 +138,7 @@ lit=$(convert "$work/snapshot.png" -fill white +opaque black -format '%[fx:int(m
 # and the close button ends the run.
 WAYLAND_DISPLAY=quelix-none start --scale 1 --seed 7 --snapshot "$work/snapshot.png"
 grep -q libSDL2 "/proc/$app/maps" || fail "in a Wayland session the window is not SDL's"
-xdotool key --window "$window" space
-held=
-for _ in $(seq 40); do
-    shot frozen
-    sleep 0.5
-    shot still
-    [ "$(differing frozen still)" = 0 ] && held=1 && break
-done
-[ -n "$held" ] || fail "space did not freeze SDL's window"
+freeze "SDL's window"
 "$close_window" "$window"
 expect_end "closing SDL's window"
 [ "$(differing frozen snapshot)" = 0 ] || fail "SDL's window did not show the program's picture"

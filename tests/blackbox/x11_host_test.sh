@@ -39,14 +39,7 @@ window_case() {
         >/dev/null 2>"$work/err" &
     app=$!
     pids+=("$app")
-    window=
-    for _ in $(seq 400); do
-        window=$(xdotool search --onlyvisible --pid "$app" 2>/dev/null | head -1) || true
-        [ -n "$window" ] && break
-        sleep 0.05
-    done
-    [ -n "$window" ] || fail "depth $depth factor $factor: no window: $(cat "$work/err")"
-    xdotool windowfocus --sync "$window"
+    await_window "$app" "depth $depth factor $factor"
     sleep 0.5
     [ "$depth/$factor" = 24/2 ] && expect_no_sound_libraries "a silent window run"
     xdotool key --window "$window" space
@@ -67,15 +60,7 @@ window_case() {
 # down whole, centred.
 preview_case() {
     local depth=$1 window client
-    rm -f "$work/client.in" "$work/client.out"
-    mkfifo "$work/client.in"
-    "$saver_window" 300 200 <"$work/client.in" >"$work/client.out" &
-    client=$!
-    pids+=("$client")
-    exec 4>"$work/client.in"
-    timeout 10 sh -c "until [ -s '$work/client.out' ]; do sleep 0.02; done" ||
-        fail "the client made no window"
-    window=$(head -1 "$work/client.out")
+    open_window 300 200
     "$binary" --window-id "$window" --seed 5 --snapshot "$work/snapshot.png" </dev/null \
         >/dev/null 2>"$work/err" 4>&- &
     app=$!

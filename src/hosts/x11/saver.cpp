@@ -11,6 +11,7 @@
 #include "devices/frames.h"
 #include "devices/program_end.h"
 #include "hosts/host_services.h"
+#include "hosts/x11/x11_geometry.h"
 #include "hosts/x11/x11_picture.h"
 #include "hosts/x11/x11_presenter.h"
 #include "hosts/x11/x11_watch.h"
@@ -117,14 +118,7 @@ XWindowAttributes SaverHost::drawableAttributes() {
         }
         return attributes;
     }
-    Window root = 0;
-    int x = 0;
-    int y = 0;
-    unsigned width = 0;
-    unsigned height = 0;
-    unsigned border = 0;
-    unsigned depth = 0;
-    if (XGetGeometry(display_, window_, &root, &x, &y, &width, &height, &border, &depth) != 0) {
+    if (drawableGeometry(display_, window_)) {
         fatalError(hexId(window_) + " on the X display " + printable(DisplayString(display_)) +
                    " is a pixmap, not a window; give the id of a window");
     }

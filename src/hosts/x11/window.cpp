@@ -19,6 +19,7 @@
 #include "devices/program_end.h"
 #include "hosts/window_services.h"
 #include "hosts/x11/key_reader.h"
+#include "hosts/x11/x11_geometry.h"
 #include "hosts/x11/x11_picture.h"
 #include "hosts/x11/x11_presenter.h"
 #include "hosts/x11/x11_watch.h"
@@ -355,15 +356,8 @@ void X11WindowHost::toggleFullscreen() {
         XSendEvent(display_, root_, False, SubstructureNotifyMask | SubstructureRedirectMask,
                    &event);
     } else if (settings_.fullscreen) {
-        Window root = 0;
-        int x = 0;
-        int y = 0;
-        unsigned width = 0;
-        unsigned height = 0;
-        unsigned border = 0;
-        unsigned depth = 0;
-        if (XGetGeometry(display_, window_, &root, &x, &y, &width, &height, &border, &depth) != 0)
-            windowed_ = {x, y, static_cast<int>(width), static_cast<int>(height)};
+        if (const auto geometry = drawableGeometry(display_, window_))
+            windowed_ = *geometry;
         XMoveResizeWindow(display_, window_, 0, 0, static_cast<unsigned>(screenWidth_),
                           static_cast<unsigned>(screenHeight_));
         XRaiseWindow(display_, window_);
