@@ -88,7 +88,7 @@ ratio() {
 verdict() {
     if [ "${2:-}" = - ]; then
         echo "not measured"
-    elif awk -v r="${2%x}" -v v="${3:-}" "BEGIN { exit !($1) }"; then
+    elif ratio=${2:-} && awk -v r="${ratio%x}" -v v="${3:-}" "BEGIN { exit !($1) }"; then
         echo met
     else
         echo "NOT MET"
@@ -461,11 +461,11 @@ at the default pace for 8 s after a second of start-up, CPU in % of one core (ev
 thread's, from schedstat), memory VmHWM; exec to mapped is the median of 7 starts, each on
 a fresh server. The page runs at its default pace in Chromium (headless shell), all its
 processes counted, beside bench/page_floor.html making the page's puts at their times and
-nothing else (floor) and the same doing empty animation frames (frames); the terminal is a private tmux of 80 x 25 in 256 colours, its bytes
-those the program wrote. The tones go through a private PulseAudio and PipeWire's
-PulseAudio server, each with a null sink, one round each: the latency from a tone's place
-in the schedule to its sound at the sink's monitor (an idle null sink takes up to two
-seconds to start a stream).
+nothing else (floor) and the same doing empty animation frames (frames); the terminal is a
+private tmux of 80 x 25 in 256 colours, its bytes those the program wrote. The tones go
+through a private PulseAudio and PipeWire's PulseAudio server, each with a null sink, one
+round each: the latency from a tone's place in the schedule to its sound at the sink's
+monitor (an idle null sink takes up to two seconds to start a stream).
 EOF
 echo
 [ "$readme" = 0 ] || echo '```'
