@@ -69,11 +69,13 @@ void TerminalHost::graphicsEntered() {
         return;
     }
     if (!picture_) {
-        const PictureKind kind = settings_.kind.value_or(
+        // A background job asks nothing: the answer would reach the shell as typed text.
+        const TerminalAbilities abilities =
             terminalInForeground(STDIN_FILENO)
-                ? askPictureKind(STDIN_FILENO, STDOUT_FILENO, itermByEnvironment())
-                : PictureKind::symbols);
-        picture_.emplace(kind, *settings_.colors);
+                ? askTerminal(STDIN_FILENO, STDOUT_FILENO, itermByEnvironment())
+                : TerminalAbilities{};
+        picture_.emplace(settings_.kind.value_or(abilities.pictures), *settings_.colors,
+                         abilities.synchronizedOutput);
     }
     noteAlternateScreen(true);
     noteCursorHidden(true);
@@ -111,8 +113,7 @@ void TerminalHost::presentIfDue(double now) {
     if (now < nextPicture_ || displayVersion() == shownVersion_ || !streamShown(STDOUT_FILENO))
         return;
     shownVersion_ = displayVersion();
-    paintGraphics(image_);
-    const std::string bytes = picture_->update(image_);
+    const std::string bytes = picture_->update(framebuffer(), palette());
     send(bytes);
     // A slow terminal holds the write back: the next picture waits as long again, and
     // never sooner than the byte budget allows.

@@ -5,7 +5,6 @@
 #include "devices/host.h"
 #include "hosts/host_services.h"
 #include "os/terminal/terminal_picture.h"
-#include "parts/picture/screen_image.h"
 
 // How the terminal host draws, and how fast it may send.
 struct TerminalSettings {
@@ -35,7 +34,6 @@ class TerminalHost : public HostServices {
 
     TerminalSettings settings_;
     std::optional<TerminalPicture> picture_;
-    ScreenImage image_;
     std::uint64_t shownVersion_ = 0;
     double nextPicture_ = 0;
     bool onPictureScreen_ = false;

@@ -14,14 +14,21 @@ namespace {
 // attributes query, which ends the wait, so only one that answers nothing waits it out.
 constexpr double answerSeconds = 1.0;
 
-// The device attributes answer, ESC [ ? p1 ; p2 ... c, from its start.
+// The list of the device attributes answer, ESC [ ? p1 ; p2 ... c; none until it is whole.
+// Other answers start the same way (DECRPM's ends in $y), so the list is digits and
+// semicolons only.
+std::optional<std::string_view> deviceAttributes(std::string_view answer) {
+    for (std::size_t start = answer.find("\x1b[?"); start != std::string_view::npos;
+         start = answer.find("\x1b[?", start + 1)) {
+        const std::size_t end = answer.find_first_not_of("0123456789;", start + 3);
+        if (end != std::string_view::npos && answer[end] == 'c')
+            return answer.substr(start + 3, end - start - 3);
+    }
+    return std::nullopt;
+}
+
 bool attributesListSixels(std::string_view answer) {
-    const std::size_t start = answer.find("\x1b[?");
-    if (start == std::string_view::npos)
-        return false;
-    const std::size_t end = answer.find('c', start);
-    std::string_view list =
-        answer.substr(start + 3, end == std::string_view::npos ? 0 : end - start - 3);
+    std::string_view list = deviceAttributes(answer).value_or("");
     while (!list.empty()) {
         const std::size_t semicolon = list.find(';');
         if (list.substr(0, semicolon) == "4")
@@ -30,6 +37,12 @@ bool attributesListSixels(std::string_view answer) {
             semicolon == std::string_view::npos ? std::string_view{} : list.substr(semicolon + 1);
     }
     return false;
+}
+
+// The terminal's name in its XTVERSION answer, DCS > | name version ST.
+bool namedAs(std::string_view answer, std::string_view name) {
+    const std::size_t start = answer.find("\x1bP>|");
+    return start != std::string_view::npos && answer.substr(start + 4, name.size()) == name;
 }
 
 }  // namespace
@@ -56,18 +69,25 @@ std::optional<CellColors> terminalColors(const char* term, const char* colorTerm
     return colors >= 256 ? CellColors::indexed256 : CellColors::sixteen;
 }
 
-PictureKind pictureKindFromAnswer(std::string_view answer, bool itermByEnvironment) {
-    if (answer.find("\x1b_Gi=31;OK") != std::string_view::npos)
-        return PictureKind::kitty;
-    if (attributesListSixels(answer))
-        return PictureKind::sixel;
-    return itermByEnvironment ? PictureKind::iterm : PictureKind::symbols;
+TerminalAbilities abilitiesFromAnswer(std::string_view answer, bool itermByEnvironment) {
+    TerminalAbilities abilities;
+    if (answer.find("\x1b_Gi=31;OK") != std::string_view::npos) {
+        abilities.pictures = PictureKind::kitty;
+    } else if (attributesListSixels(answer)) {
+        abilities.pictures = PictureKind::sixel;
+    } else if (itermByEnvironment || namedAs(answer, "iTerm2") || namedAs(answer, "WezTerm")) {
+        abilities.pictures = PictureKind::iterm;
+    }
+    // DECRPM: 1 set, 2 reset; 0 unknown, 4 never.
+    abilities.synchronizedOutput = answer.find("\x1b[?2026;1$y") != std::string_view::npos ||
+                                   answer.find("\x1b[?2026;2$y") != std::string_view::npos;
+    return abilities;
 }
 
-PictureKind askPictureKind(int in, int out, bool itermByEnvironment) {
-    if (write(out, pictureKindQuery.data(), pictureKindQuery.size()) !=
-        static_cast<ssize_t>(pictureKindQuery.size())) {
-        return pictureKindFromAnswer("", itermByEnvironment);
+TerminalAbilities askTerminal(int in, int out, bool itermByEnvironment) {
+    if (write(out, terminalQuery.data(), terminalQuery.size()) !=
+        static_cast<ssize_t>(terminalQuery.size())) {
+        return abilitiesFromAnswer("", itermByEnvironment);
     }
     std::string answer;
     const double deadline = wallClock().now() + answerSeconds;
@@ -81,9 +101,8 @@ PictureKind askPictureKind(int in, int out, bool itermByEnvironment) {
         if (length <= 0)
             break;
         answer.append(bytes, static_cast<std::size_t>(length));
-        const std::size_t attributes = answer.find("\x1b[?");
-        if (attributes != std::string::npos && answer.find('c', attributes) != std::string::npos)
+        if (deviceAttributes(answer))
             break;
     }
-    return pictureKindFromAnswer(answer, itermByEnvironment);
+    return abilitiesFromAnswer(answer, itermByEnvironment);
 }

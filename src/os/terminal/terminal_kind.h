@@ -3,7 +3,7 @@
 #include <optional>
 #include <string_view>
 
-#include "os/terminal/terminal_picture.h"
+#include "parts/terminal/cell_layout.h"
 
 // The kind a --terminal=KIND names: symbols, sixel, kitty or iterm; none for "" (ask).
 std::optional<PictureKind> pictureKindNamed(std::string_view name);
@@ -12,15 +12,23 @@ std::optional<PictureKind> pictureKindNamed(std::string_view name);
 // terminfo gives TERM; none when it cannot show colours at all.
 std::optional<CellColors> terminalColors(const char* term, const char* colorTerm);
 
-// Asks the terminal on in and out (raw, so its answer is not echoed) which images it
-// draws, waiting up to a second for the answer: kitty's graphics, sixels, iTerm2's images
-// (known by the environment), else symbols.
-PictureKind askPictureKind(int in, int out, bool itermByEnvironment);
+// What a terminal answers it can do for pictures.
+struct TerminalAbilities {
+    PictureKind pictures = PictureKind::symbols;
+    bool synchronizedOutput = false;  // DEC mode 2026: a picture shown only once it is whole
+    bool operator==(const TerminalAbilities&) const = default;
+};
 
-// What a terminal's answer to the kitty graphics query followed by the device attributes
-// query shows.
-PictureKind pictureKindFromAnswer(std::string_view answer, bool itermByEnvironment);
+// Asks the terminal on in and out (raw, so its answer is not echoed) what it can do,
+// waiting up to a second for the answer: kitty's graphics, sixels, iTerm2's images (known
+// by the terminal's name or the environment), else symbols; and synchronized output.
+TerminalAbilities askTerminal(int in, int out, bool itermByEnvironment);
 
-// The bytes that ask; every terminal answers the second, so its answer ends the wait.
-inline constexpr std::string_view pictureKindQuery =
-    "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[c";
+// What a terminal's answers to the queries below show.
+TerminalAbilities abilitiesFromAnswer(std::string_view answer, bool itermByEnvironment);
+
+// The bytes that ask: kitty's graphics query, DECRQM for mode 2026, the terminal's name and
+// version (XTVERSION), and the device attributes, which every terminal answers, so that
+// its answer ends the wait.
+inline constexpr std::string_view terminalQuery =
+    "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[?2026$p\x1b[>q\x1b[c";

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "os/terminal/terminal_picture.h"
+#include "parts/terminal/cell_layout.h"
 
 // The terminal's size as its driver knows it; the defaults where it does not tell.
 TerminalGeometry terminalGeometry(int fd);

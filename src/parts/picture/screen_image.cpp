@@ -22,30 +22,6 @@ void paintText(AttributePicture& picture) {
     }
 }
 
-namespace {
-
-// Attributes through a palette as 0xAARRGGBB pixels.
-void paintImage(ScreenImage& image, const std::uint8_t* attributes, const PaletteTable& colors) {
-    std::array<std::uint32_t, attributeCount> pixels{};
-    for (int a = 0; a < attributeCount; ++a)
-        pixels[a] = PixelFormat{}.pixel(colors[a]);
-    image.resize(pixelCount);
-    for (std::size_t i = 0; i < pixelCount; ++i)
-        image[i] = pixels[attributes[i]];
-}
-
-}  // namespace
-
-void paintGraphics(ScreenImage& image) {
-    paintImage(image, framebuffer(), palette());
-}
-
-void paintText(ScreenImage& image) {
-    static AttributePicture text;
-    paintText(text);
-    paintImage(image, text.data(), standardPalette());
-}
-
 PixelFormat PixelFormat::ofMasks(std::uint32_t red, std::uint32_t green, std::uint32_t blue,
                                  std::uint32_t alpha) {
     return {std::countr_zero(red), std::countr_zero(green), std::countr_zero(blue), alpha,

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdint>
-#include <vector>
 
 #include "devices/display.h"
 #include "devices/text.h"
@@ -37,12 +36,6 @@ struct PixelFormat {
     }
     bool operator==(const PixelFormat&) const = default;
 };
-
-// The screen as whole 0xAARRGGBB pixels, row by row, for hosts that hand over a whole
-// picture at a time (the terminal's).
-using ScreenImage = std::vector<std::uint32_t>;
-void paintGraphics(ScreenImage& image);  // through the palette as it is now
-void paintText(ScreenImage& image);      // in the standard palette
 
 // The text screen's cells as a picture in the standard palette (foreground 0-15,
 // background 0-7), 640 x 400 centred in the same area.

@@ -9,6 +9,7 @@
 #include "os/terminal/status_line.h"
 #include "os/terminal/terminal_kind.h"
 #include "os/terminal/terminal_picture.h"
+#include "parts/picture/screen_image.h"
 
 namespace {
 
@@ -40,62 +41,81 @@ TEST(TerminalPicture, FillsTheTerminalAtFourByThreeCentred) {
 }
 
 TEST(TerminalPicture, SendsOnlyTheCellsThatChanged) {
-    ScreenImage screen(pixelCount, 0xFF000000U);
+    AttributePicture screen{};
     for (int x = 0; x < screenWidth; ++x)
-        screen[240 * screenWidth + x] = 0xFFFF5555U;
+        screen[240 * screenWidth + x] = 12;  // light red
     TerminalPicture picture(PictureKind::symbols, CellColors::indexed256);
     picture.resize({80, 25});
-    const std::string whole = picture.update(screen);
+    const std::string whole = picture.update(screen.data(), standardPalette());
     EXPECT_EQ(whole.rfind("\x1b[0m\x1b[2J", 0), 0U)
         << "the first picture is drawn on a clear screen";
-    EXPECT_EQ(picture.update(screen), "") << "nothing changed, nothing sent";
+    EXPECT_EQ(picture.update(screen.data(), standardPalette()), "")
+        << "nothing changed, nothing sent";
 
     for (int y = 96; y < 116; ++y) {
         for (int x = 320; x < 330; ++x)
-            screen[y * screenWidth + x] = 0xFFFFFFFFU;
+            screen[y * screenWidth + x] = 15;  // white
     }
-    const std::string change = picture.update(screen);
+    const std::string change = picture.update(screen.data(), standardPalette());
     EXPECT_FALSE(change.empty());
     EXPECT_LT(change.size(), whole.size() / 5) << "a few cells, not the picture";
 
     picture.redraw();
-    const std::string redrawn = picture.update(screen);
+    const std::string redrawn = picture.update(screen.data(), standardPalette());
     EXPECT_EQ(redrawn.rfind("\x1b[0m\x1b[2J", 0), 0U) << "a redraw clears the screen first";
     EXPECT_GT(redrawn.size(), whole.size() - 20) << "and sends the picture whole";
+}
+
+TEST(TerminalPicture, AnUnbrokenPictureWhereTheTerminalSynchronizes) {
+    AttributePicture screen{};
+    TerminalPicture picture(PictureKind::symbols, CellColors::sixteen, true);
+    picture.resize({80, 25});
+    const std::string bytes = picture.update(screen.data(), standardPalette());
+    EXPECT_EQ(bytes.rfind("\x1b[?2026h", 0), 0U);
+    EXPECT_EQ(bytes.substr(bytes.size() - 8), "\x1b[?2026l");
+    EXPECT_EQ(picture.update(screen.data(), standardPalette()), "") << "nothing to hold back";
 }
 
 // Black around a line gives spaces, which libchafa gives no foreground: none may reach the
 // terminal as a colour numbered -1, in any number of colours.
 TEST(TerminalPicture, EveryColourSentIsOne) {
-    ScreenImage screen(pixelCount, 0xFF000000U);
+    AttributePicture screen{};
     for (int x = 0; x < screenWidth; ++x)
-        screen[240 * screenWidth + x] = 0xFFFF5555U;
+        screen[240 * screenWidth + x] = 12;  // light red
     for (CellColors colors : {CellColors::sixteen, CellColors::indexed256, CellColors::truecolor}) {
         TerminalPicture picture(PictureKind::symbols, colors);
         picture.resize({80, 25});
-        const std::string bytes = picture.update(screen);
+        const std::string bytes = picture.update(screen.data(), standardPalette());
         EXPECT_EQ(bytes.find(";-"), std::string::npos) << static_cast<int>(colors);
         EXPECT_EQ(bytes.find(";29;"), std::string::npos) << static_cast<int>(colors);
     }
 }
 
-TEST(TerminalKind, TheAnswerNamesTheImages) {
+TEST(TerminalKind, TheAnswerNamesTheImagesAndSynchronizedOutput) {
     struct Case {
         const char* answer;
         bool iterm;
-        PictureKind kind;
+        TerminalAbilities abilities;
     };
     const Case cases[] = {
-        {"\x1b_Gi=31;OK\x1b\\\x1b[?62;22c", false, PictureKind::kitty},
-        {"\x1b[?62;4;22c", false, PictureKind::sixel},
-        {"\x1b[?4c", false, PictureKind::sixel},
-        {"\x1b[?1;2c", false, PictureKind::symbols},    // tmux
-        {"\x1b[?64;42c", false, PictureKind::symbols},  // 42 is not 4
-        {"", false, PictureKind::symbols},              // no answer in time
-        {"\x1b[?1;2c", true, PictureKind::iterm},
+        {"\x1b_Gi=31;OK\x1b\\\x1b[?2026;2$y\x1bP>|kitty(0.26.5)\x1b\\\x1b[?62;22c",
+         false,
+         {PictureKind::kitty, true}},
+        {"\x1b[?62;4;22c", false, {PictureKind::sixel, false}},
+        {"\x1b[?2026;0$y\x1bP>|XTerm(379)\x1b\\\x1b[?63;1;2;4;6c",
+         false,
+         {PictureKind::sixel, false}},
+        {"\x1b[?4c", false, {PictureKind::sixel, false}},
+        {"\x1b[?2026;1$y\x1b[?62;22c", false, {PictureKind::symbols, true}},
+        {"\x1b[?1;2c", false, {PictureKind::symbols, false}},    // tmux
+        {"\x1b[?64;42c", false, {PictureKind::symbols, false}},  // 42 is not 4
+        {"\x1b[?2026;4$y\x1b[?64;42c", false, {PictureKind::symbols, false}},
+        {"", false, {PictureKind::symbols, false}},  // no answer in time
+        {"\x1b[?1;2c", true, {PictureKind::iterm, false}},
+        {"\x1bP>|iTerm2 3.5.0\x1b\\\x1b[?62;22c", false, {PictureKind::iterm, false}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(pictureKindFromAnswer(c.answer, c.iterm), c.kind)
+        EXPECT_EQ(abilitiesFromAnswer(c.answer, c.iterm), c.abilities)
             << testing::PrintToString(c.answer);
 }
 
@@ -111,12 +131,12 @@ TEST(TerminalKind, TheAnswerIsAwaitedAsALongLinkTakes) {
         const std::string_view reply = "\x1b_Gi=31;OK\x1b\\\x1b[?62;22c";
         EXPECT_EQ(write(answer[1], reply.data(), reply.size()), static_cast<ssize_t>(reply.size()));
     });
-    EXPECT_EQ(askPictureKind(answer[0], query[1], false), PictureKind::kitty);
+    EXPECT_EQ(askTerminal(answer[0], query[1], false).pictures, PictureKind::kitty);
     terminal.join();
-    std::string asked(pictureKindQuery.size() + 1, '\0');
+    std::string asked(terminalQuery.size() + 1, '\0');
     EXPECT_EQ(read(query[0], asked.data(), asked.size()),
-              static_cast<ssize_t>(pictureKindQuery.size()));
-    EXPECT_EQ(asked.substr(0, pictureKindQuery.size()), pictureKindQuery);
+              static_cast<ssize_t>(terminalQuery.size()));
+    EXPECT_EQ(asked.substr(0, terminalQuery.size()), terminalQuery);
     for (int fd : {query[0], query[1], answer[0], answer[1]})
         close(fd);
 }

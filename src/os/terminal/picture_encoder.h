@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "devices/display.h"
+#include "devices/rectangle.h"
+#include "parts/terminal/cell_layout.h"
+#include "parts/terminal/picture_changes.h"
+
+// A picture to bring on screen: the graphics screen, what changed in it since the last
+// one, and whether the terminal shows nothing of it yet (a cleared screen).
+struct PictureView {
+    const std::uint8_t* picture = nullptr;  // pixelCount attributes, row by row
+    const PaletteTable* palette = nullptr;
+    const RowChanges* changes = nullptr;  // every row whole when `cleared`
+    bool cleared = false;
+};
+
+// Where the picture goes and how a terminal's image reaches it.
+struct PictureLayout {
+    Rectangle cells;  // the picture's cells in the terminal
+    CellSize cell;    // a cell's pixels
+};
+
+// Turns pictures into the bytes of one way of drawing them; it keeps what it has sent, so
+// each picture costs what changed.
+class PictureEncoder {
+  public:
+    virtual ~PictureEncoder() = default;
+    // The bytes that bring the terminal from the last picture to this one; empty when it
+    // already shows it.
+    virtual std::string paint(const PictureView& view) = 0;
+};
+
+// An image's bytes put with its top left corner at the cell of this row and column.
+void appendImageAt(std::string& out, int row, int column, std::string_view image);
+// The cursor moved to a cell.
+void appendMoveTo(std::string& out, int row, int column);
