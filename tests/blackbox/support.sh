@@ -110,3 +110,49 @@ expect_picture() {
         -draw "rectangle $x,$y $((x + width - 1)),$((y + height - 1))" -format '%[max]' info:)
     [ "$outside" = 0 ] || fail "$name: not black around the picture"
 }
+
+# moving_pictures SHOOT...: 51 screenshots five times a second, each taken by the command
+# given with a file's path appended (a raw picture: the same pixels, the same bytes), and
+# prints how many of the 50 after the first differ from the one before. The last is kept
+# as $work/shot.last.
+moving_pictures() {
+    local changed=0 start now i
+    start=$(date +%s%N)
+    for i in $(seq 0 50); do
+        now=$(date +%s%N)
+        [ "$now" -ge $((start + i * 200000000)) ] ||
+            sleep "$(printf '0.%09d' $((start + i * 200000000 - now)))"
+        "$@" "$work/shot.$((i % 2))"
+        if [ "$i" -gt 0 ] && ! cmp -s "$work/shot.0" "$work/shot.1"; then
+            changed=$((changed + 1))
+        fi
+    done
+    mv "$work/shot.$((50 % 2))" "$work/shot.last"
+    echo "$changed"
+}
+
+# snapshot_colours PICTURE: how near a screenshot's colours are to $work/snapshot.png's, as
+# "bright near shown used": its bright pixels (a component of 64 or more), those within 48
+# of a snapshot colour (a terminal's colours need not be exact), the snapshot colours seen
+# in 20 pixels or more, and the colours the snapshot has; black and white left out.
+snapshot_colours() {
+    colour_counts() {  # as R G B count
+        convert "$1" -depth 8 -format %c histogram:info:- |
+            sed -nE 's/^ *([0-9]+): *\( *([0-9]+), *([0-9]+), *([0-9]+).*/\2 \3 \4 \1/p' |
+            grep -vE '^(0 0 0|255 255 255) '
+    }
+    colour_counts "$work/snapshot.png" >"$work/snapshot.colours"
+    colour_counts "$1" >"$work/shot.colours"
+    awk -v used="$(wc -l <"$work/snapshot.colours")" '
+        NR == FNR { r[NR] = $1; g[NR] = $2; b[NR] = $3; n = NR; next }
+        $1 >= 64 || $2 >= 64 || $3 >= 64 {
+            bright += $4; best = -1; bestd = 1e9
+            for (i = 1; i <= n; i++) {
+                d = ($1 - r[i]) ^ 2 + ($2 - g[i]) ^ 2 + ($3 - b[i]) ^ 2
+                if (d < bestd) { bestd = d; best = i }
+            }
+            if (bestd <= 48 ^ 2) { near += $4; hits[best] += $4 }
+        }
+        END { for (i in hits) if (hits[i] >= 20) shown++; print bright + 0, near + 0, shown + 0, used }
+    ' "$work/snapshot.colours" "$work/shot.colours"
+}

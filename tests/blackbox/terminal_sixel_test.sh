@@ -26,29 +26,7 @@ kill -TERM "$quelix"
 timeout 10 sh -c "while kill -0 $quelix 2>/dev/null; do sleep 0.05; done" || fail "SIGTERM did not end it"
 [ -s "$work/snapshot.png" ] || fail "no snapshot"
 
-# Colours with their pixel counts, as R G B count; black and the terminal's white left out.
-colours() {
-    convert "$1" -depth 8 -format %c histogram:info:- |
-        sed -nE 's/^ *([0-9]+): *\( *([0-9]+), *([0-9]+), *([0-9]+).*/\2 \3 \4 \1/p' |
-        grep -vE '^(0 0 0|255 255 255) '
-}
-colours "$work/snapshot.png" >"$work/snapshot.colours"
-colours "$work/shot.png" >"$work/shot.colours"
-# Each bright pixel of the screen (a component of 64 or more) counts for the snapshot colour
-# nearest to it, if near: a terminal's sixel colour registers need not be exact.
-read -r bright near shown < <(awk '
-    NR == FNR { r[NR] = $1; g[NR] = $2; b[NR] = $3; n = NR; next }
-    $1 >= 64 || $2 >= 64 || $3 >= 64 {
-        bright += $4; best = -1; bestd = 1e9
-        for (i = 1; i <= n; i++) {
-            d = ($1 - r[i]) ^ 2 + ($2 - g[i]) ^ 2 + ($3 - b[i]) ^ 2
-            if (d < bestd) { bestd = d; best = i }
-        }
-        if (bestd <= 48 ^ 2) { near += $4; hits[best] += $4 }
-    }
-    END { for (i in hits) if (hits[i] >= 20) shown++; print bright + 0, near + 0, shown + 0 }
-' "$work/snapshot.colours" "$work/shot.colours")
-used=$(wc -l <"$work/snapshot.colours")
+read -r bright near shown used < <(snapshot_colours "$work/shot.png")
 echo "sixels in xterm: $near of $bright bright pixels near the snapshot's colours; $shown of its $used colours seen"
 [ "$bright" -gt 1000 ] || fail "no figure on the screen"
 [ $((near * 100)) -ge $((bright * 95)) ] || fail "the picture's colours are not the snapshot's"

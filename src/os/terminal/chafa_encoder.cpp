@@ -133,7 +133,7 @@ std::string ChafaEncoder::paint(const PictureView& view) {
         return symbolChanges(view.cleared);
     std::string out;
     GString* image = chafa_canvas_print(canvas_, termInfo_);
-    appendImageAt(out, layout_.cells.y, layout_.cells.x, {image->str, image->len});
+    appendImageAt(out, layout_, layout_.cells.y, layout_.cells.x, {image->str, image->len});
     g_string_free(image, TRUE);
     return out;
 }

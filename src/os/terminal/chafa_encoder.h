@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "os/terminal/picture_encoder.h"
+#include "parts/terminal/picture_encoder.h"
 
 // The picture drawn through libchafa: symbols, of which only the cells that look different
 // from the last picture are sent, or an image sent whole.

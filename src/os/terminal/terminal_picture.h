@@ -3,9 +3,9 @@
 #include <memory>
 #include <string>
 
-#include "os/terminal/picture_encoder.h"
 #include "parts/terminal/cell_layout.h"
 #include "parts/terminal/picture_changes.h"
+#include "parts/terminal/picture_encoder.h"
 
 // The graphics screen drawn in a terminal, centred at its 4:3 shape, in symbols or in the
 // terminal's own images; each picture sends what changed since the last.

@@ -34,7 +34,8 @@ class PictureEncoder {
     virtual std::string paint(const PictureView& view) = 0;
 };
 
-// An image's bytes put with its top left corner at the cell of this row and column.
-void appendImageAt(std::string& out, int row, int column, std::string_view image);
-// The cursor moved to a cell.
+// The cursor moved to the cell of this row and column of the terminal, from 0.
 void appendMoveTo(std::string& out, int row, int column);
+// An image's bytes put with its top left corner at the cell of this row and column.
+void appendImageAt(std::string& out, const PictureLayout& layout, int row, int column,
+                   std::string_view image);
