@@ -1,19 +1,20 @@
 #!/usr/bin/env bash
-# The figure drawn in a terminal at its default pace: a private tmux of COLUMNS x ROWS in 256
-# colours, the program in it with no display. After a second for start-up, reads from /proc
-# over SECONDS the bytes the program wrote (what the terminal had to take), its processor
-# time and the tmux server's; and the time from its start to its first picture (the first
-# kilobyte written). Prints: KB_PER_SECOND CPU_PERCENT TMUX_PERCENT FIRST_PICTURE_MS
-#   terminal_runs.sh SECONDS COLUMNS ROWS QUELIX [SWITCHES...]
+# A program drawing in a terminal at its default pace (the figure, or a reference such as
+# cmatrix): a private tmux of COLUMNS x ROWS in 256 colours, the program in it with no
+# display. After a second for start-up, reads from /proc over SECONDS the bytes the program
+# wrote (what the terminal had to take), its processor time and the tmux server's; and the
+# time from its start to its first picture (the first kilobyte written).
+# Prints: KB_PER_SECOND CPU_PERCENT TMUX_PERCENT FIRST_PICTURE_MS
+#   terminal_runs.sh SECONDS COLUMNS ROWS PROGRAM [ARGUMENTS...]
 set -euo pipefail
-seconds=$1 columns=$2 rows=$3 quelix=$4
+seconds=$1 columns=$2 rows=$3 program=$4
 shift 4
 source "$(dirname "$0")/../tests/blackbox/support.sh"
 newTerminalServer
 printf 'set -g default-terminal tmux-256color\n' >"$work/tmux.conf"
 started=$(date +%s%N)
 term -f "$work/tmux.conf" new-session -d -s b -x "$columns" -y "$rows" \
-    "echo \$\$ >'$work/pid'; exec env -u DISPLAY -u WAYLAND_DISPLAY '$quelix' --mute $*"
+    "echo \$\$ >'$work/pid'; exec env -u DISPLAY -u WAYLAND_DISPLAY '$program' $*"
 timeout 10 sh -c "until [ -s '$work/pid' ]; do sleep 0.02; done"
 pid=$(cat "$work/pid")
 server=$(term display -p '#{pid}')

@@ -1,0 +1,279 @@
+#include "parts/terminal/block_symbols.h"
+
+#include <algorithm>
+#include <bit>
+#include <numeric>
+
+namespace {
+
+using Split = BlockSymbol::Split;
+
+constexpr std::array<BlockSymbol, 20> symbols{{
+    {" ", Split::rows, 0x00},          {"\u2580", Split::rows, 0x0F},  // upper half
+    {"\u2581", Split::rows, 0x80},                                     // lower eighths: one
+    {"\u2582", Split::rows, 0xC0},                                     // two
+    {"\u2583", Split::rows, 0xE0},                                     // three
+    {"\u2585", Split::rows, 0xF8},                                     // five
+    {"\u2586", Split::rows, 0xFC},                                     // six
+    {"\u2594", Split::rows, 0x01},                                     // upper eighth
+    {"\u258F", Split::columns, 0x01},                                  // left eighths: one
+    {"\u258E", Split::columns, 0x03},                                  // two
+    {"\u258D", Split::columns, 0x07},                                  // three
+    {"\u258B", Split::columns, 0x1F},                                  // five
+    {"\u258A", Split::columns, 0x3F},                                  // six
+    {"\u2595", Split::columns, 0x80},                                  // right eighth
+    {"\u2590", Split::columns, 0xF0},                                  // right half
+    {"\u2598", Split::quadrants, 0x1}, {"\u259D", Split::quadrants, 0x2},
+    {"\u2596", Split::quadrants, 0x4}, {"\u2597", Split::quadrants, 0x8},
+    {"\u259E", Split::quadrants, 0x6},  // top right and bottom left
+}};
+
+// xterm's 16 colours as it starts.
+constexpr std::array<Rgb8, 16> ansiColors{{
+    {0, 0, 0},
+    {205, 0, 0},
+    {0, 205, 0},
+    {205, 205, 0},
+    {0, 0, 238},
+    {205, 0, 205},
+    {0, 205, 205},
+    {229, 229, 229},
+    {127, 127, 127},
+    {255, 0, 0},
+    {0, 255, 0},
+    {255, 255, 0},
+    {92, 92, 255},
+    {255, 0, 255},
+    {0, 255, 255},
+    {255, 255, 255},
+}};
+// xterm's 6 x 6 x 6 cube (16 to 231) and its 24 greys (232 to 255).
+constexpr std::array<int, 6> cubeLevels{0, 95, 135, 175, 215, 255};
+constexpr int cubeStart = 16;
+constexpr int greyStart = 232;
+constexpr int greyCount = 24;
+constexpr int greyLevel(int i) {
+    return 8 + 10 * i;
+}
+
+using Sum = std::array<std::int64_t, 3>;
+
+Sum& operator+=(Sum& a, const Sum& b) {
+    for (std::size_t c = 0; c < 3; ++c)
+        a[c] += b[c];
+    return a;
+}
+Sum operator-(const Sum& a, const Sum& b) {
+    return {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
+}
+
+// The error of showing, over `area` units whose colours add up to `sum`, the colour c:
+// the sum of squared distances less the part that is the same for every colour.
+std::int64_t errorOf(const Sum& sum, std::int64_t area, int red, int green, int blue) {
+    return area * (red * red + green * green + blue * blue) -
+           2 * (red * sum[0] + green * sum[1] + blue * sum[2]);
+}
+
+}  // namespace
+
+std::span<const BlockSymbol> blockSymbols() {
+    return symbols;
+}
+
+int SymbolMatcher::makeTaps(int eighths, int pixels, std::vector<int>& start,
+                            std::vector<Tap>& taps) {
+    const int common = std::gcd(eighths, pixels);
+    const int eighthUnits = pixels / common;
+    const int pixelUnits = eighths / common;
+    start.clear();
+    taps.clear();
+    for (int k = 0; k < eighths; ++k) {
+        start.push_back(static_cast<int>(taps.size()));
+        const int low = k * eighthUnits;
+        const int high = low + eighthUnits;
+        for (int p = low / pixelUnits; p * pixelUnits < high; ++p)
+            taps.push_back(
+                {p, std::min(high, (p + 1) * pixelUnits) - std::max(low, p * pixelUnits)});
+    }
+    start.push_back(static_cast<int>(taps.size()));
+    return eighthUnits;
+}
+
+SymbolMatcher::SymbolMatcher(int columns, int rows, CellColors colors)
+    : columns_(columns), rows_(rows), colors_(colors) {
+    const int width = makeTaps(columns * 8, screenWidth, xStart_, xTaps_);
+    const int height = makeTaps(rows * 8, screenHeight, yStart_, yTaps_);
+    eighthArea_ = static_cast<std::int64_t>(width) * height;
+    setPalette(standardPalette());
+}
+
+void SymbolMatcher::setPalette(const PaletteTable& palette) {
+    palette_ = palette;
+    for (std::size_t a = 0; a < attributeCount; ++a) {
+        rgb_[a] = rgb8(palette[a]);
+        const std::int64_t units = 64 * eighthArea_;
+        plain_[a] =
+            nearest({rgb_[a].red * units, rgb_[a].green * units, rgb_[a].blue * units}, 64).color;
+    }
+}
+
+PixelRange SymbolMatcher::columnPixels(int column) const {
+    return {xTaps_[static_cast<std::size_t>(xStart_[static_cast<std::size_t>(column) * 8])].pixel,
+            xTaps_[static_cast<std::size_t>(xStart_[static_cast<std::size_t>(column) * 8 + 8]) - 1]
+                .pixel};
+}
+
+PixelRange SymbolMatcher::rowPixels(int row) const {
+    return {
+        yTaps_[static_cast<std::size_t>(yStart_[static_cast<std::size_t>(row) * 8])].pixel,
+        yTaps_[static_cast<std::size_t>(yStart_[static_cast<std::size_t>(row) * 8 + 8]) - 1].pixel};
+}
+
+SymbolCell SymbolMatcher::match(const std::uint8_t* picture, int column, int row) const {
+    const PixelRange xs = columnPixels(column);
+    const PixelRange ys = rowPixels(row);
+    const std::uint8_t first = picture[ys.first * screenWidth + xs.first];
+    bool plain = true;
+    for (int y = ys.first; plain && y <= ys.last; ++y) {
+        const std::uint8_t* line = picture + static_cast<std::ptrdiff_t>(y) * screenWidth;
+        plain = std::all_of(line + xs.first, line + xs.last + 1,
+                            [first](std::uint8_t a) { return a == first; });
+    }
+    if (plain)
+        return {0, plain_[first], plain_[first]};
+
+    // Each eighth's colours weighted by the units of it that each pixel covers.
+    std::array<std::array<Sum, 8>, 8> eighths{};  // [row][column]
+    for (std::size_t j = 0; j < 8; ++j) {
+        const std::size_t ky = static_cast<std::size_t>(row) * 8 + j;
+        for (int t = yStart_[ky]; t < yStart_[ky + 1]; ++t) {
+            const Tap& down = yTaps_[static_cast<std::size_t>(t)];
+            const std::uint8_t* line =
+                picture + static_cast<std::ptrdiff_t>(down.pixel) * screenWidth;
+            for (std::size_t i = 0; i < 8; ++i) {
+                const std::size_t kx = static_cast<std::size_t>(column) * 8 + i;
+                int red = 0;
+                int green = 0;
+                int blue = 0;
+                for (int s = xStart_[kx]; s < xStart_[kx + 1]; ++s) {
+                    const Tap& across = xTaps_[static_cast<std::size_t>(s)];
+                    const Rgb8 c = rgb_[line[across.pixel]];
+                    red += across.weight * c.red;
+                    green += across.weight * c.green;
+                    blue += across.weight * c.blue;
+                }
+                eighths[j][i] +=
+                    Sum{std::int64_t{down.weight} * red, std::int64_t{down.weight} * green,
+                        std::int64_t{down.weight} * blue};
+            }
+        }
+    }
+    std::array<Sum, 8> rowSums{};
+    std::array<Sum, 8> columnSums{};
+    std::array<Sum, 4> quadrantSums{};
+    Sum total{};
+    for (std::size_t j = 0; j < 8; ++j) {
+        for (std::size_t i = 0; i < 8; ++i) {
+            rowSums[j] += eighths[j][i];
+            columnSums[i] += eighths[j][i];
+            quadrantSums[(j / 4) * 2 + i / 4] += eighths[j][i];
+        }
+        total += rowSums[j];
+    }
+
+    const Choice space = nearest(total, 64);
+    SymbolCell best{0, space.color, space.color};
+    std::int64_t bestError = space.error;
+    for (std::size_t s = 1; s < symbols.size(); ++s) {
+        const BlockSymbol& symbol = symbols[s];
+        Sum ink{};
+        int inkEighths = 0;
+        switch (symbol.split) {
+            case Split::rows:
+            case Split::columns: {
+                const std::array<Sum, 8>& parts =
+                    symbol.split == Split::rows ? rowSums : columnSums;
+                for (std::size_t k = 0; k < 8; ++k) {
+                    if ((symbol.ink >> k & 1) != 0)
+                        ink += parts[k];
+                }
+                inkEighths = 8 * std::popcount(symbol.ink);
+                break;
+            }
+            case Split::quadrants:
+                for (std::size_t k = 0; k < 4; ++k) {
+                    if ((symbol.ink >> k & 1) != 0)
+                        ink += quadrantSums[k];
+                }
+                inkEighths = 16 * std::popcount(symbol.ink);
+                break;
+        }
+        const Choice foreground = nearest(ink, inkEighths);
+        const Choice background = nearest(total - ink, 64 - inkEighths);
+        if (foreground.error + background.error < bestError) {
+            bestError = foreground.error + background.error;
+            best = {static_cast<std::uint8_t>(s), foreground.color, background.color};
+        }
+    }
+    return best;
+}
+
+SymbolMatcher::Choice SymbolMatcher::nearest(const Sum& sum, int eighths) const {
+    const std::int64_t area = eighths * eighthArea_;
+    switch (colors_) {
+        case CellColors::sixteen:
+            return nearestOf16(sum, area);
+        case CellColors::indexed256:
+            return nearestOf256(sum, area);
+        case CellColors::truecolor:
+            break;
+    }
+    return nearestTrue(sum, area);
+}
+
+SymbolMatcher::Choice SymbolMatcher::nearestOf16(const Sum& sum, std::int64_t area) const {
+    Choice best{0, errorOf(sum, area, 0, 0, 0)};
+    for (std::size_t c = 1; c < ansiColors.size(); ++c) {
+        const Rgb8 rgb = ansiColors[c];
+        const std::int64_t error = errorOf(sum, area, rgb.red, rgb.green, rgb.blue);
+        if (error < best.error)
+            best = {static_cast<int>(c), error};
+    }
+    return best;
+}
+
+SymbolMatcher::Choice SymbolMatcher::nearestOf256(const Sum& sum, std::int64_t area) const {
+    // The cube's nearest level in each component alone, its channels being independent.
+    int cube = cubeStart;
+    std::int64_t cubeError = 0;
+    for (std::size_t c = 0; c < 3; ++c) {
+        int level = 0;
+        std::int64_t error = 0;
+        for (int l = 1; l < static_cast<int>(cubeLevels.size()); ++l) {
+            const std::int64_t v = cubeLevels[static_cast<std::size_t>(l)];
+            const std::int64_t e = area * v * v - 2 * v * sum[c];
+            if (e < error) {
+                level = l;
+                error = e;
+            }
+        }
+        cube += level * (c == 0 ? 36 : c == 1 ? 6 : 1);
+        cubeError += error;
+    }
+    Choice best{cube, cubeError};
+    for (int i = 0; i < greyCount; ++i) {
+        const int g = greyLevel(i);
+        const std::int64_t error = errorOf(sum, area, g, g, g);
+        if (error < best.error)
+            best = {greyStart + i, error};
+    }
+    return best;
+}
+
+SymbolMatcher::Choice SymbolMatcher::nearestTrue(const Sum& sum, std::int64_t area) {
+    // Each component the mean rounded, halves down.
+    std::array<int, 3> c{};
+    for (std::size_t k = 0; k < 3; ++k)
+        c[k] = static_cast<int>((2 * sum[k] + area - 1) / (2 * area));
+    return {c[0] << 16 | c[1] << 8 | c[2], errorOf(sum, area, c[0], c[1], c[2])};
+}
