@@ -16,6 +16,7 @@
 #include "draw_bench.h"
 #include "headless_run_bench.h"
 #include "present_bench.h"
+#include "symbols_bench.h"
 
 namespace {
 
@@ -281,6 +282,17 @@ void printResults(const Rounds& r) {
               true, {{"plain conversion", micros("plain")}});
     printRows("  one frame of the default figure, us", micros("frame"), Style::tenths, true,
               {{"plain conversion", micros("plain")}});
+
+    // The terminal's block symbols: a whole picture, and what five frames changed.
+    const auto symbols = [&](const char* way) {
+        return figureOf(r, std::string("symbols/") + way, "pictures_per_s", microsecondsEach, true);
+    };
+    const Figure whole = symbols("whole");
+    printRows("terminal symbols, a whole 200 x 60 picture, us", whole, Style::tenths, true, {});
+    print({"", "", "", "", "< 3000 us",
+           verdict(whole.measured(), shown(whole.median, Style::tenths) < 3000)});
+    printRows("  what five frames changed at 80 x 25, us", symbols("changed"), Style::tenths,
+              true, {});
 }
 
 }  // namespace
@@ -289,6 +301,7 @@ int main(int argc, char** argv) {
     registerDrawBenchmarks();
     registerHeadlessRunBenchmarks();
     registerPresentBenchmarks();
+    registerSymbolBenchmarks();
     benchmark::Initialize(&argc, argv);
     CollectingReporter reporter;
     reporter.SetOutputStream(&std::cerr);

@@ -28,6 +28,16 @@ constexpr std::array<BlockSymbol, 20> symbols{{
     {"\u259E", Split::quadrants, 0x6},  // top right and bottom left
 }};
 
+// The eighths of each symbol's ink.
+constexpr std::array<int, symbols.size()> inkEighths = [] {
+    std::array<int, symbols.size()> counts{};
+    for (std::size_t s = 0; s < symbols.size(); ++s) {
+        counts[s] = std::popcount(symbols[s].ink) *
+                    (symbols[s].split == BlockSymbol::Split::quadrants ? 16 : 8);
+    }
+    return counts;
+}();
+
 // xterm's 16 colours as it starts.
 constexpr std::array<Rgb8, 16> ansiColors{{
     {0, 0, 0},
@@ -142,29 +152,34 @@ SymbolCell SymbolMatcher::match(const std::uint8_t* picture, int column, int row
     if (plain)
         return {0, plain_[first], plain_[first]};
 
-    // Each eighth's colours weighted by the units of it that each pixel covers.
+    // Each eighth's colours weighted by the units of it that each pixel covers: across each
+    // picture row first, then down, a row that two eighths share taken across once.
     std::array<std::array<Sum, 8>, 8> eighths{};  // [row][column]
+    std::array<std::array<int, 3>, 8> across{};
+    int acrossRow = -1;
     for (std::size_t j = 0; j < 8; ++j) {
         const std::size_t ky = static_cast<std::size_t>(row) * 8 + j;
         for (int t = yStart_[ky]; t < yStart_[ky + 1]; ++t) {
             const Tap& down = yTaps_[static_cast<std::size_t>(t)];
-            const std::uint8_t* line =
-                picture + static_cast<std::ptrdiff_t>(down.pixel) * screenWidth;
-            for (std::size_t i = 0; i < 8; ++i) {
-                const std::size_t kx = static_cast<std::size_t>(column) * 8 + i;
-                int red = 0;
-                int green = 0;
-                int blue = 0;
-                for (int s = xStart_[kx]; s < xStart_[kx + 1]; ++s) {
-                    const Tap& across = xTaps_[static_cast<std::size_t>(s)];
-                    const Rgb8 c = rgb_[line[across.pixel]];
-                    red += across.weight * c.red;
-                    green += across.weight * c.green;
-                    blue += across.weight * c.blue;
+            if (down.pixel != acrossRow) {
+                acrossRow = down.pixel;
+                const std::uint8_t* line =
+                    picture + static_cast<std::ptrdiff_t>(down.pixel) * screenWidth;
+                for (std::size_t i = 0; i < 8; ++i) {
+                    const std::size_t kx = static_cast<std::size_t>(column) * 8 + i;
+                    across[i] = {};
+                    for (int s = xStart_[kx]; s < xStart_[kx + 1]; ++s) {
+                        const Tap& tap = xTaps_[static_cast<std::size_t>(s)];
+                        const Rgb8 c = rgb_[line[tap.pixel]];
+                        across[i][0] += tap.weight * c.red;
+                        across[i][1] += tap.weight * c.green;
+                        across[i][2] += tap.weight * c.blue;
+                    }
                 }
-                eighths[j][i] +=
-                    Sum{std::int64_t{down.weight} * red, std::int64_t{down.weight} * green,
-                        std::int64_t{down.weight} * blue};
+            }
+            for (std::size_t i = 0; i < 8; ++i) {
+                for (std::size_t c = 0; c < 3; ++c)
+                    eighths[j][i][c] += std::int64_t{down.weight} * across[i][c];
             }
         }
     }
@@ -187,7 +202,6 @@ SymbolCell SymbolMatcher::match(const std::uint8_t* picture, int column, int row
     for (std::size_t s = 1; s < symbols.size(); ++s) {
         const BlockSymbol& symbol = symbols[s];
         Sum ink{};
-        int inkEighths = 0;
         switch (symbol.split) {
             case Split::rows:
             case Split::columns: {
@@ -197,7 +211,6 @@ SymbolCell SymbolMatcher::match(const std::uint8_t* picture, int column, int row
                     if ((symbol.ink >> k & 1) != 0)
                         ink += parts[k];
                 }
-                inkEighths = 8 * std::popcount(symbol.ink);
                 break;
             }
             case Split::quadrants:
@@ -205,11 +218,10 @@ SymbolCell SymbolMatcher::match(const std::uint8_t* picture, int column, int row
                     if ((symbol.ink >> k & 1) != 0)
                         ink += quadrantSums[k];
                 }
-                inkEighths = 16 * std::popcount(symbol.ink);
                 break;
         }
-        const Choice foreground = nearest(ink, inkEighths);
-        const Choice background = nearest(total - ink, 64 - inkEighths);
+        const Choice foreground = nearest(ink, inkEighths[s]);
+        const Choice background = nearest(total - ink, 64 - inkEighths[s]);
         if (foreground.error + background.error < bestError) {
             bestError = foreground.error + background.error;
             best = {static_cast<std::uint8_t>(s), foreground.color, background.color};
@@ -243,30 +255,32 @@ SymbolMatcher::Choice SymbolMatcher::nearestOf16(const Sum& sum, std::int64_t ar
 }
 
 SymbolMatcher::Choice SymbolMatcher::nearestOf256(const Sum& sum, std::int64_t area) const {
-    // The cube's nearest level in each component alone, its channels being independent.
+    // The error is a sum of parabolas in each component with its least at the mean: the
+    // cube's best level in each component alone is the one nearest the mean, the next one
+    // up being better while its midpoint with this one is below the mean.
     int cube = cubeStart;
     std::int64_t cubeError = 0;
     for (std::size_t c = 0; c < 3; ++c) {
-        int level = 0;
-        std::int64_t error = 0;
-        for (int l = 1; l < static_cast<int>(cubeLevels.size()); ++l) {
-            const std::int64_t v = cubeLevels[static_cast<std::size_t>(l)];
-            const std::int64_t e = area * v * v - 2 * v * sum[c];
-            if (e < error) {
-                level = l;
-                error = e;
-            }
-        }
-        cube += level * (c == 0 ? 36 : c == 1 ? 6 : 1);
-        cubeError += error;
+        std::size_t level = 0;
+        while (level + 1 < cubeLevels.size() &&
+               area * (cubeLevels[level] + cubeLevels[level + 1]) < 2 * sum[c])
+            ++level;
+        const std::int64_t v = cubeLevels[level];
+        cube += static_cast<int>(level) * (c == 0 ? 36 : c == 1 ? 6 : 1);
+        cubeError += area * v * v - 2 * v * sum[c];
     }
     Choice best{cube, cubeError};
-    for (int i = 0; i < greyCount; ++i) {
-        const int g = greyLevel(i);
-        const std::int64_t error = errorOf(sum, area, g, g, g);
-        if (error < best.error)
-            best = {greyStart + i, error};
-    }
+    // The greys likewise, on the mean of the three components: grey i + 1 is better than
+    // grey i while 3 * area * (26 + 20 i) < 2 * all.
+    const std::int64_t all = sum[0] + sum[1] + sum[2];
+    const std::int64_t above = 2 * all - 78 * area;
+    const int grey = above <= 0 ? 0
+                                : static_cast<int>(std::min<std::int64_t>(
+                                      greyCount - 1, (above + 60 * area - 1) / (60 * area)));
+    const int g = greyLevel(grey);
+    const std::int64_t greyError = errorOf(sum, area, g, g, g);
+    if (greyError < best.error)
+        best = {greyStart + grey, greyError};
     return best;
 }
 

@@ -1,6 +1,7 @@
 #include "parts/terminal/symbol_encoder.h"
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 #include "parts/terminal/block_symbols.h"
@@ -14,19 +15,33 @@ class SymbolEncoder : public PictureEncoder {
           cells_(layout.cells),
           matcher_(layout.cells.width, layout.cells.height, colors),
           shown_(static_cast<std::size_t>(layout.cells.width) *
-                 static_cast<std::size_t>(layout.cells.height)) {}
+                 static_cast<std::size_t>(layout.cells.height)),
+          touched_(static_cast<std::size_t>(layout.cells.width)) {
+        for (int x = layout.cells.width - 1; x >= 0; --x) {
+            const PixelRange pixels = matcher_.columnPixels(x);
+            for (int p = pixels.first; p <= pixels.last; ++p) {
+                firstCell_[static_cast<std::size_t>(p)] = x;
+                lastCell_[static_cast<std::size_t>(p)] =
+                    std::max(lastCell_[static_cast<std::size_t>(p)], x);
+            }
+        }
+    }
 
     std::string paint(const PictureView& view) override;
 
   private:
-    // The changed pixels of the picture rows a row of cells covers, left to right.
-    PixelRange changedColumns(const PictureView& view, int row) const;
+    // Marks the cells of this row that cover a changed pixel.
+    void markTouched(const PictureView& view, int row);
     void appendColors(std::string& out, const SymbolCell& cell) const;
 
     CellColors colors_;
     Rectangle cells_;
     SymbolMatcher matcher_;
     std::vector<SymbolCell> shown_;  // what the terminal shows, row by row
+    std::vector<char> touched_;      // of a row of cells
+    // The first and last column of cells that cover each pixel column.
+    std::array<int, screenWidth> firstCell_{};
+    std::array<int, screenWidth> lastCell_{};
 };
 
 std::string SymbolEncoder::paint(const PictureView& view) {
@@ -37,13 +52,9 @@ std::string SymbolEncoder::paint(const PictureView& view) {
     int cursorRow = -1;
     int cursorColumn = -1;
     for (int y = 0; y < cells_.height; ++y) {
-        const PixelRange changed =
-            view.cleared ? PixelRange{0, screenWidth - 1} : changedColumns(view, y);
+        markTouched(view, y);
         for (int x = 0; x < cells_.width; ++x) {
-            const PixelRange pixels = matcher_.columnPixels(x);
-            if (pixels.first > changed.last)
-                break;
-            if (pixels.last < changed.first)
+            if (touched_[static_cast<std::size_t>(x)] == 0)
                 continue;
             const SymbolCell cell = matcher_.match(view.picture, x, y);
             SymbolCell& shown =
@@ -68,17 +79,18 @@ std::string SymbolEncoder::paint(const PictureView& view) {
     return out;
 }
 
-PixelRange SymbolEncoder::changedColumns(const PictureView& view, int row) const {
-    PixelRange changed{screenWidth, -1};
+void SymbolEncoder::markTouched(const PictureView& view, int row) {
+    std::fill(touched_.begin(), touched_.end(), view.cleared ? 1 : 0);
+    if (view.cleared)
+        return;
     const PixelRange rows = matcher_.rowPixels(row);
     for (int y = rows.first; y <= rows.last; ++y) {
         const RowSpan& span = (*view.changes)[static_cast<std::size_t>(y)];
-        if (!span.empty()) {
-            changed.first = std::min(changed.first, span.first);
-            changed.last = std::max(changed.last, span.last);
-        }
+        if (span.empty())
+            continue;
+        std::fill(touched_.begin() + firstCell_[static_cast<std::size_t>(span.first)],
+                  touched_.begin() + lastCell_[static_cast<std::size_t>(span.last)] + 1, 1);
     }
-    return changed;
 }
 
 void SymbolEncoder::appendColors(std::string& out, const SymbolCell& cell) const {
