@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <limits>
 #include <numeric>
 
 namespace {
@@ -68,6 +69,20 @@ constexpr int greyLevel(int i) {
 
 using Sum = std::array<std::int64_t, 3>;
 
+// A colour's components in lanes of a 64-bit word, red lowest. An eighth's share of a
+// pixel is at most 80 units across by 60 down (the units being cut by the common factor of
+// 640 or 480 pixels and eight times the cells, at least 8), so its sum is at most
+// 80 * 60 * 255, which a lane holds.
+constexpr int laneBits = 21;
+static_assert(80 * 60 * 255 < 1 << laneBits);
+
+Sum unpacked(std::uint64_t color) {
+    constexpr std::uint64_t lane = (std::uint64_t{1} << laneBits) - 1;
+    return {static_cast<std::int64_t>(color & lane),
+            static_cast<std::int64_t>(color >> laneBits & lane),
+            static_cast<std::int64_t>(color >> 2 * laneBits)};
+}
+
 Sum& operator+=(Sum& a, const Sum& b) {
     for (std::size_t c = 0; c < 3; ++c)
         a[c] += b[c];
@@ -90,98 +105,100 @@ std::span<const BlockSymbol> blockSymbols() {
     return symbols;
 }
 
-int SymbolMatcher::makeTaps(int eighths, int pixels, std::vector<int>& start,
-                            std::vector<Tap>& taps) {
-    const int common = std::gcd(eighths, pixels);
-    const int eighthUnits = pixels / common;
-    const int pixelUnits = eighths / common;
-    start.clear();
-    taps.clear();
-    for (int k = 0; k < eighths; ++k) {
-        start.push_back(static_cast<int>(taps.size()));
+SymbolMatcher::Shares::Shares(int cells, int pixels)
+    : eighthUnits(pixels / std::gcd(cells * 8, pixels)) {
+    const int pixelUnits = cells * 8 / std::gcd(cells * 8, pixels);
+    for (int k = 0; k < cells * 8; ++k) {
+        start.push_back(static_cast<int>(shares.size()));
         const int low = k * eighthUnits;
         const int high = low + eighthUnits;
         for (int p = low / pixelUnits; p * pixelUnits < high; ++p)
-            taps.push_back(
-                {p, std::min(high, (p + 1) * pixelUnits) - std::max(low, p * pixelUnits)});
+            shares.push_back(
+                {p, k % 8, std::min(high, (p + 1) * pixelUnits) - std::max(low, p * pixelUnits)});
     }
-    start.push_back(static_cast<int>(taps.size()));
-    return eighthUnits;
+    start.push_back(static_cast<int>(shares.size()));
+    shares.push_back({0, -1, 0});
+}
+
+std::span<const SymbolMatcher::Share> SymbolMatcher::Shares::of(int cell) const {
+    const auto first = static_cast<std::size_t>(cell) * 8;
+    return std::span(shares).subspan(static_cast<std::size_t>(start[first]),
+                                     static_cast<std::size_t>(start[first + 8] - start[first]));
 }
 
 SymbolMatcher::SymbolMatcher(int columns, int rows, CellColors colors)
-    : columns_(columns), rows_(rows), colors_(colors) {
-    const int width = makeTaps(columns * 8, screenWidth, xStart_, xTaps_);
-    const int height = makeTaps(rows * 8, screenHeight, yStart_, yTaps_);
-    eighthArea_ = static_cast<std::int64_t>(width) * height;
+    : columns_(columns),
+      rows_(rows),
+      colors_(colors),
+      across_(columns, screenWidth),
+      down_(rows, screenHeight),
+      eighthArea_(static_cast<std::int64_t>(across_.eighthUnits) * down_.eighthUnits) {
     setPalette(standardPalette());
 }
 
 void SymbolMatcher::setPalette(const PaletteTable& palette) {
     palette_ = palette;
     for (std::size_t a = 0; a < attributeCount; ++a) {
-        rgb_[a] = rgb8(palette[a]);
+        const Rgb8 rgb = rgb8(palette[a]);
+        packed_[a] = std::uint64_t{rgb.red} | std::uint64_t{rgb.green} << laneBits |
+                     std::uint64_t{rgb.blue} << 2 * laneBits;
         const std::int64_t units = 64 * eighthArea_;
-        plain_[a] =
-            nearest({rgb_[a].red * units, rgb_[a].green * units, rgb_[a].blue * units}, 64).color;
+        plain_[a] = nearest({rgb.red * units, rgb.green * units, rgb.blue * units}, 64).color;
     }
 }
 
 PixelRange SymbolMatcher::columnPixels(int column) const {
-    return {xTaps_[static_cast<std::size_t>(xStart_[static_cast<std::size_t>(column) * 8])].pixel,
-            xTaps_[static_cast<std::size_t>(xStart_[static_cast<std::size_t>(column) * 8 + 8]) - 1]
-                .pixel};
+    const std::span<const Share> shares = across_.of(column);
+    return {shares.front().pixel, shares.back().pixel};
 }
 
 PixelRange SymbolMatcher::rowPixels(int row) const {
-    return {
-        yTaps_[static_cast<std::size_t>(yStart_[static_cast<std::size_t>(row) * 8])].pixel,
-        yTaps_[static_cast<std::size_t>(yStart_[static_cast<std::size_t>(row) * 8 + 8]) - 1].pixel};
+    const std::span<const Share> shares = down_.of(row);
+    return {shares.front().pixel, shares.back().pixel};
 }
 
 SymbolCell SymbolMatcher::match(const std::uint8_t* picture, int column, int row) const {
     const PixelRange xs = columnPixels(column);
     const PixelRange ys = rowPixels(row);
     const std::uint8_t first = picture[ys.first * screenWidth + xs.first];
+    const auto other = [first](std::uint8_t a) { return a != first; };
     bool plain = true;
     for (int y = ys.first; plain && y <= ys.last; ++y) {
         const std::uint8_t* line = picture + static_cast<std::ptrdiff_t>(y) * screenWidth;
-        plain = std::all_of(line + xs.first, line + xs.last + 1,
-                            [first](std::uint8_t a) { return a == first; });
+        plain = std::none_of(line + xs.first, line + xs.last + 1, other);
     }
     if (plain)
         return {0, plain_[first], plain_[first]};
 
     // Each eighth's colours weighted by the units of it that each pixel covers: across each
-    // picture row first, then down, a row that two eighths share taken across once.
-    std::array<std::array<Sum, 8>, 8> eighths{};  // [row][column]
-    std::array<std::array<int, 3>, 8> across{};
+    // picture row, then down, a row that two eighths share taken across once. The eighths'
+    // sums fit the lanes of a packed colour.
+    std::array<std::array<std::uint64_t, 8>, 8> packedEighths{};  // [row][column]
+    std::array<std::uint64_t, 8> across{};
     int acrossRow = -1;
-    for (std::size_t j = 0; j < 8; ++j) {
-        const std::size_t ky = static_cast<std::size_t>(row) * 8 + j;
-        for (int t = yStart_[ky]; t < yStart_[ky + 1]; ++t) {
-            const Tap& down = yTaps_[static_cast<std::size_t>(t)];
-            if (down.pixel != acrossRow) {
-                acrossRow = down.pixel;
-                const std::uint8_t* line =
-                    picture + static_cast<std::ptrdiff_t>(down.pixel) * screenWidth;
-                for (std::size_t i = 0; i < 8; ++i) {
-                    const std::size_t kx = static_cast<std::size_t>(column) * 8 + i;
-                    across[i] = {};
-                    for (int s = xStart_[kx]; s < xStart_[kx + 1]; ++s) {
-                        const Tap& tap = xTaps_[static_cast<std::size_t>(s)];
-                        const Rgb8 c = rgb_[line[tap.pixel]];
-                        across[i][0] += tap.weight * c.red;
-                        across[i][1] += tap.weight * c.green;
-                        across[i][2] += tap.weight * c.blue;
-                    }
-                }
-            }
+    for (const Share& down : down_.of(row)) {
+        if (down.pixel != acrossRow) {
+            acrossRow = down.pixel;
+            const std::uint8_t* line =
+                picture + static_cast<std::ptrdiff_t>(down.pixel) * screenWidth;
+            across = {};
+            const Share* share = across_.of(column).data();
             for (std::size_t i = 0; i < 8; ++i) {
-                for (std::size_t c = 0; c < 3; ++c)
-                    eighths[j][i][c] += std::int64_t{down.weight} * across[i][c];
+                std::uint64_t sum = 0;
+                for (; share->eighth == static_cast<int>(i); ++share)
+                    sum += static_cast<std::uint64_t>(share->units) * packed_[line[share->pixel]];
+                across[i] = sum;
             }
         }
+        std::array<std::uint64_t, 8>& eighthRow =
+            packedEighths[static_cast<std::size_t>(down.eighth)];
+        for (std::size_t i = 0; i < 8; ++i)
+            eighthRow[i] += static_cast<std::uint64_t>(down.units) * across[i];
+    }
+    std::array<std::array<Sum, 8>, 8> eighths{};
+    for (std::size_t j = 0; j < 8; ++j) {
+        for (std::size_t i = 0; i < 8; ++i)
+            eighths[j][i] = unpacked(packedEighths[j][i]);
     }
     std::array<Sum, 8> rowSums{};
     std::array<Sum, 8> columnSums{};
@@ -196,12 +213,14 @@ SymbolCell SymbolMatcher::match(const std::uint8_t* picture, int column, int row
         total += rowSums[j];
     }
 
-    const Choice space = nearest(total, 64);
-    SymbolCell best{0, space.color, space.color};
-    std::int64_t bestError = space.error;
-    for (std::size_t s = 1; s < symbols.size(); ++s) {
+    // Each symbol's ink, and the least error its two parts could have in any colours,
+    // those of their means: tried from the least such error up, a symbol whose least error
+    // is above the best found cannot be better.
+    std::array<Sum, symbols.size()> inks{};
+    std::array<double, symbols.size()> least{};
+    for (std::size_t s = 0; s < symbols.size(); ++s) {
         const BlockSymbol& symbol = symbols[s];
-        Sum ink{};
+        Sum& ink = inks[s];
         switch (symbol.split) {
             case Split::rows:
             case Split::columns: {
@@ -220,14 +239,39 @@ SymbolCell SymbolMatcher::match(const std::uint8_t* picture, int column, int row
                 }
                 break;
         }
-        const Choice foreground = nearest(ink, inkEighths[s]);
-        const Choice background = nearest(total - ink, 64 - inkEighths[s]);
-        if (foreground.error + background.error < bestError) {
-            bestError = foreground.error + background.error;
+        least[s] = leastError(ink, inkEighths[s]) + leastError(total - ink, 64 - inkEighths[s]);
+    }
+    SymbolCell best;
+    std::int64_t bestError = std::numeric_limits<std::int64_t>::max();
+    const auto tryOut = [&](std::size_t s) {
+        const Choice background = nearest(total - inks[s], 64 - inkEighths[s]);
+        const Choice foreground = s == 0 ? background : nearest(inks[s], inkEighths[s]);
+        const std::int64_t error = (s == 0 ? 0 : foreground.error) + background.error;
+        // Of two symbols as good, the first of the table.
+        if (error < bestError || (error == bestError && s < best.symbol)) {
+            bestError = error;
             best = {static_cast<std::uint8_t>(s), foreground.color, background.color};
         }
+    };
+    const auto likeliest =
+        static_cast<std::size_t>(std::min_element(least.begin(), least.end()) - least.begin());
+    tryOut(likeliest);
+    for (std::size_t s = 0; s < symbols.size(); ++s) {
+        // The least error in doubles is a little off the exact one: a margin of 1.
+        if (s != likeliest && least[s] <= static_cast<double>(bestError) + 1)
+            tryOut(s);
     }
     return best;
+}
+
+double SymbolMatcher::leastError(const Sum& sum, int eighths) const {
+    if (eighths == 0)
+        return 0;
+    const auto area = static_cast<double>(eighths * eighthArea_);
+    double square = 0;
+    for (const std::int64_t component : sum)
+        square += static_cast<double>(component) * static_cast<double>(component);
+    return -square / area;
 }
 
 SymbolMatcher::Choice SymbolMatcher::nearest(const Sum& sum, int eighths) const {

@@ -61,16 +61,22 @@ class SymbolMatcher {
     PixelRange rowPixels(int row) const;
 
   private:
-    // A pixel's share, in area units, of one eighth of a cell in one direction.
-    struct Tap {
+    // The eighths of cells in one direction, each covering units [k * P, (k + 1) * P) of
+    // the P pixels, where pixel p covers [p * E, (p + 1) * E) for the E eighths, the units
+    // cut down by their common factor: for each cell, the pixels each of its eighths
+    // shares, with how many units, eighth by eighth and pixel by pixel.
+    struct Share {
         int pixel;
-        int weight;
+        int eighth;  // of the cell, 0 to 7
+        int units;
     };
-    // Eighth k of the cells' eighths in one direction covers units [k * P, (k + 1) * P)
-    // of the P pixels, of which pixel p covers [p * E, (p + 1) * E) for the E eighths: its
-    // taps are the pixels it covers in part or whole with the units they share, the units
-    // cut down by the common factor. Returns an eighth's units.
-    static int makeTaps(int eighths, int pixels, std::vector<int>& start, std::vector<Tap>& taps);
+    struct Shares {
+        Shares(int cells, int pixels);
+        std::span<const Share> of(int cell) const;
+        int eighthUnits;
+        std::vector<int> start;     // eighth k's shares: [start[k], start[k + 1])
+        std::vector<Share> shares;  // and one more, of eighth -1, that ends the last cell's
+    };
     using Sum = std::array<std::int64_t, 3>;
     struct Choice {
         int color;
@@ -79,6 +85,8 @@ class SymbolMatcher {
     // The terminal colour closest to the mean of `eighths` eighths of the cell whose
     // weighted colours add up to `sum`, and its share of the error (less a constant).
     Choice nearest(const Sum& sum, int eighths) const;
+    // The least error of any colour, real or not, for the same: that of the mean.
+    double leastError(const Sum& sum, int eighths) const;
     Choice nearestOf16(const Sum& sum, std::int64_t area) const;
     Choice nearestOf256(const Sum& sum, std::int64_t area) const;
     static Choice nearestTrue(const Sum& sum, std::int64_t area);
@@ -86,10 +94,10 @@ class SymbolMatcher {
     int columns_;
     int rows_;
     CellColors colors_;
+    Shares across_;
+    Shares down_;
     std::int64_t eighthArea_;  // the area units of one eighth by one eighth of a cell
-    std::vector<Tap> xTaps_, yTaps_;
-    std::vector<int> xStart_, yStart_;  // eighth k's taps: [start[k], start[k + 1])
     PaletteTable palette_{};
-    std::array<Rgb8, attributeCount> rgb_{};
+    std::array<std::uint64_t, attributeCount> packed_{};  // each attribute's colour, packed
     std::array<int, attributeCount> plain_{};  // the colour of a cell all of one attribute
 };

@@ -32,7 +32,12 @@ class SymbolEncoder : public PictureEncoder {
   private:
     // Marks the cells of this row that cover a changed pixel.
     void markTouched(const PictureView& view, int row);
-    void appendColors(std::string& out, const SymbolCell& cell) const;
+    // The colours of the cell that the pen lacks, the pen then drawing in them.
+    void appendColors(std::string& out, SymbolCell& pen, const SymbolCell& cell) const;
+    void appendColor(std::string& out, int value, bool foreground) const;
+    // The cursor taken forward from `from` to `to` in a row of cells: over the cells between
+    // sent again where the pen draws them as they are and that is shorter.
+    void appendForward(std::string& out, const SymbolCell& pen, int row, int from, int to) const;
 
     CellColors colors_;
     Rectangle cells_;
@@ -63,14 +68,11 @@ std::string SymbolEncoder::paint(const PictureView& view) {
             if (!view.cleared && cell == shown)
                 continue;
             shown = cell;
-            if (cursorRow != y || cursorColumn != x)
+            if (cursorRow == y && cursorColumn < x)
+                appendForward(out, pen, y, cursorColumn, x);
+            else if (cursorRow != y || cursorColumn != x)
                 appendMoveTo(out, cells_.y + y, cells_.x + x);
-            // A space shows its background alone.
-            if (cell.background != pen.background ||
-                (cell.symbol != 0 && cell.foreground != pen.foreground)) {
-                appendColors(out, cell);
-                pen = cell;
-            }
+            appendColors(out, pen, cell);
             out += blockSymbols()[cell.symbol].text;
             cursorRow = y;
             cursorColumn = x + 1;
@@ -93,29 +95,63 @@ void SymbolEncoder::markTouched(const PictureView& view, int row) {
     }
 }
 
-void SymbolEncoder::appendColors(std::string& out, const SymbolCell& cell) const {
-    const auto color = [this, &out](int value, bool foreground) {
-        switch (colors_) {
-            case CellColors::truecolor:
-                out += foreground ? "38;2;" : "48;2;";
-                out += std::to_string(value >> 16 & 0xFF) + ';' +
-                       std::to_string(value >> 8 & 0xFF) + ';' + std::to_string(value & 0xFF);
-                return;
-            case CellColors::indexed256:
-                out += foreground ? "38;5;" : "48;5;";
-                out += std::to_string(value);
-                return;
-            case CellColors::sixteen:
-                break;
+void SymbolEncoder::appendForward(std::string& out, const SymbolCell& pen, int row, int from,
+                                  int to) const {
+    const std::string move = "\x1b[" + (to - from > 1 ? std::to_string(to - from) : "") + 'C';
+    std::string again;
+    for (int x = from; x < to && again.size() < move.size(); ++x) {
+        const SymbolCell& shown =
+            shown_[static_cast<std::size_t>(row) * static_cast<std::size_t>(cells_.width) +
+                   static_cast<std::size_t>(x)];
+        if (shown.background != pen.background ||
+            (shown.symbol != 0 && shown.foreground != pen.foreground)) {
+            out += move;
+            return;
         }
-        const int base = value < 8 ? (foreground ? 30 : 40) : (foreground ? 90 : 100);
-        out += std::to_string(base + value % 8);
-    };
-    out += "\x1b[0;";
-    color(cell.foreground, true);
-    out += ';';
-    color(cell.background, false);
+        again += blockSymbols()[shown.symbol].text;
+    }
+    out += again.size() < move.size() ? again : move;
+}
+
+void SymbolEncoder::appendColors(std::string& out, SymbolCell& pen, const SymbolCell& cell) const {
+    // A space shows its background alone.
+    const bool foreground = cell.symbol != 0 && cell.foreground != pen.foreground;
+    const bool background = cell.background != pen.background;
+    if (!foreground && !background)
+        return;
+    out += "\x1b[";
+    // The picture's first colours start from none: the terminal may draw in others.
+    if (pen.background < 0)
+        out += "0;";
+    if (foreground) {
+        appendColor(out, cell.foreground, true);
+        pen.foreground = cell.foreground;
+    }
+    if (background) {
+        if (foreground)
+            out += ';';
+        appendColor(out, cell.background, false);
+        pen.background = cell.background;
+    }
     out += 'm';
+}
+
+void SymbolEncoder::appendColor(std::string& out, int value, bool foreground) const {
+    switch (colors_) {
+        case CellColors::truecolor:
+            out += foreground ? "38;2;" : "48;2;";
+            out += std::to_string(value >> 16 & 0xFF) + ';' + std::to_string(value >> 8 & 0xFF) +
+                   ';' + std::to_string(value & 0xFF);
+            return;
+        case CellColors::indexed256:
+            out += foreground ? "38;5;" : "48;5;";
+            out += std::to_string(value);
+            return;
+        case CellColors::sixteen:
+            break;
+    }
+    const int base = value < 8 ? (foreground ? 30 : 40) : (foreground ? 90 : 100);
+    out += std::to_string(base + value % 8);
 }
 
 }  // namespace
