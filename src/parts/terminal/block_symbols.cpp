@@ -105,6 +105,24 @@ std::span<const BlockSymbol> blockSymbols() {
     return symbols;
 }
 
+Rgb8 cellColorRgb(CellColors colors, int color) {
+    const auto byte = [](int value) { return static_cast<std::uint8_t>(value); };
+    switch (colors) {
+        case CellColors::sixteen:
+            return ansiColors[static_cast<std::size_t>(color)];
+        case CellColors::indexed256:
+            if (color >= greyStart)
+                return {byte(greyLevel(color - greyStart)), byte(greyLevel(color - greyStart)),
+                        byte(greyLevel(color - greyStart))};
+            return {byte(cubeLevels[static_cast<std::size_t>((color - cubeStart) / 36)]),
+                    byte(cubeLevels[static_cast<std::size_t>((color - cubeStart) / 6 % 6)]),
+                    byte(cubeLevels[static_cast<std::size_t>((color - cubeStart) % 6)])};
+        case CellColors::truecolor:
+            break;
+    }
+    return {byte(color >> 16 & 0xFF), byte(color >> 8 & 0xFF), byte(color & 0xFF)};
+}
+
 SymbolMatcher::Shares::Shares(int cells, int pixels)
     : eighthUnits(pixels / std::gcd(cells * 8, pixels)) {
     const int pixelUnits = cells * 8 / std::gcd(cells * 8, pixels);

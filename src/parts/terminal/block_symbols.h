@@ -34,6 +34,9 @@ struct SymbolCell {
     bool operator==(const SymbolCell&) const = default;
 };
 
+// The red, green and blue that the terminal shows for a SymbolCell's colour.
+Rgb8 cellColorRgb(CellColors colors, int color);
+
 // The first and last picture pixel, in one direction, that a cell or row of cells covers.
 struct PixelRange {
     int first = 0;

@@ -36,7 +36,7 @@ class SymbolEncoder : public PictureEncoder {
     void appendColors(std::string& out, SymbolCell& pen, const SymbolCell& cell) const;
     void appendColor(std::string& out, int value, bool foreground) const;
     // The cursor taken forward from `from` to `to` in a row of cells: over the cells between
-    // sent again where the pen draws them as they are and that is shorter.
+    // sent again where they are spaces the pen draws as they are and that is shorter.
     void appendForward(std::string& out, const SymbolCell& pen, int row, int from, int to) const;
 
     CellColors colors_;
@@ -97,20 +97,15 @@ void SymbolEncoder::markTouched(const PictureView& view, int row) {
 
 void SymbolEncoder::appendForward(std::string& out, const SymbolCell& pen, int row, int from,
                                   int to) const {
-    const std::string move = "\x1b[" + (to - from > 1 ? std::to_string(to - from) : "") + 'C';
-    std::string again;
-    for (int x = from; x < to && again.size() < move.size(); ++x) {
-        const SymbolCell& shown =
-            shown_[static_cast<std::size_t>(row) * static_cast<std::size_t>(cells_.width) +
-                   static_cast<std::size_t>(x)];
-        if (shown.background != pen.background ||
-            (shown.symbol != 0 && shown.foreground != pen.foreground)) {
-            out += move;
-            return;
-        }
-        again += blockSymbols()[shown.symbol].text;
-    }
-    out += again.size() < move.size() ? again : move;
+    const std::string step = "\x1b[" + (to - from > 1 ? std::to_string(to - from) : "") + 'C';
+    // Spaces in the pen's background, one byte each; a symbol takes as many as a step.
+    const auto shown = shown_.begin() + row * cells_.width;
+    const bool spaces = std::all_of(shown + from, shown + to, [&pen](const SymbolCell& cell) {
+        return cell.symbol == 0 && cell.background == pen.background;
+    });
+    out += spaces && to - from < static_cast<int>(step.size())
+               ? std::string(static_cast<std::size_t>(to - from), ' ')
+               : step;
 }
 
 void SymbolEncoder::appendColors(std::string& out, SymbolCell& pen, const SymbolCell& cell) const {

@@ -76,7 +76,7 @@ TEST(TerminalPicture, AnUnbrokenPictureWhereTheTerminalSynchronizes) {
     EXPECT_EQ(picture.update(screen.data(), standardPalette()), "") << "nothing to hold back";
 }
 
-// Black around a line gives spaces, which libchafa gives no foreground: none may reach the
+// Black around a line gives spaces, whose foreground shows nowhere: none may reach the
 // terminal as a colour numbered -1, in any number of colours.
 TEST(TerminalPicture, EveryColourSentIsOne) {
     AttributePicture screen{};
