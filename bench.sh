@@ -330,29 +330,45 @@ page() {
         "" "" ""
 }
 
-# The figure drawn in tmux at 80 x 25 at its default pace: the bytes a second it sends and
-# the CPU of the program and of tmux, beside the desktop window's program and X server.
+# The figure drawn in tmux at its default pace, at 80 x 25 and 200 x 60, each beside cmatrix
+# in the same kind of private tmux, run by turns: the bytes a second it sends and the CPU of
+# the program and of tmux, also beside the desktop window's program and X server.
 terminal() {
-    echo "Running the figure in a terminal (about half a minute)" >&2
-    local bytes=() cpu=() first=() runs
+    echo "Running the figure and cmatrix in terminals (about two minutes)" >&2
+    local bytes=() cpu=() first=() cpuLarge=() cmatrix=() cmatrixLarge=() runs
+    # cpuOf RUNS: the program's CPU and tmux's together.
+    cpuOf() { awk '{ print $2 + $3 }' <<<"$1"; }
     for _ in 1 2 3; do
-        runs=$("$root/bench/terminal_runs.sh" 8 80 25 "$root/build/quelix" --seed 1)
+        runs=$("$root/bench/terminal_runs.sh" 8 80 25 "$root/build/quelix" --mute --seed 1)
         echo "terminal $runs" >>"$details"
         bytes+=("$(cut -d' ' -f1 <<<"$runs")")
-        cpu+=("$(awk '{ print $2 + $3 }' <<<"$runs")")
+        cpu+=("$(cpuOf "$runs")")
         first+=("$(cut -d' ' -f4 <<<"$runs")")
+        runs=$("$root/bench/terminal_runs.sh" 8 80 25 cmatrix)
+        echo "terminal cmatrix $runs" >>"$details"
+        cmatrix+=("$(cpuOf "$runs")")
+        runs=$("$root/bench/terminal_runs.sh" 8 200 60 "$root/build/quelix" --mute --seed 1)
+        echo "terminal 200x60 $runs" >>"$details"
+        cpuLarge+=("$(cpuOf "$runs")")
+        runs=$("$root/bench/terminal_runs.sh" 8 200 60 cmatrix)
+        echo "terminal 200x60 cmatrix $runs" >>"$details"
+        cmatrixLarge+=("$(cpuOf "$runs")")
     done
     local b f
     read -r -a b <<<"$(stats lower "${bytes[@]}")"
     read -r -a f <<<"$(stats lower "${first[@]}")"
-    row "terminal 80 x 25, KB a second sent" "$(cell %.1f "${b[@]}")" "" "" "< 100" \
-        "$(verdict "v < 100" "" "$(shown %.1f "${b[0]}")")"
-    compare "terminal, program + tmux CPU, %" %.2f "$(stats lower "${cpu[@]}")" window \
+    row "terminal 80 x 25, KB a second sent" "$(cell %.1f "${b[@]}")" "" "" "< 64" \
+        "$(verdict "v < 64" "" "$(shown %.1f "${b[0]}")")"
+    compare "terminal 80 x 25, program + tmux CPU, %" %.2f "$(stats lower "${cpu[@]}")" cmatrix \
+        "$(stats lower "${cmatrix[@]}")" "<= cmatrix" "r <= 1"
+    compare "  the same beside the desktop window" %.2f "$(stats lower "${cpu[@]}")" window \
         "$(windowStat quelix 6)"
+    compare "terminal 200 x 60, program + tmux CPU, %" %.2f "$(stats lower "${cpuLarge[@]}")" \
+        cmatrix "$(stats lower "${cmatrixLarge[@]}")" "<= cmatrix" "r <= 1"
     row "terminal, start to the first picture, ms" "$(cell %.0f "${f[@]}")" "" "" "< 1000" \
         "$(verdict "v < 1000" "" "$(shown %.0f "${f[0]}")")"
     # Frames seconds apart (/D9999999): the picture is still, and the program sleeps.
-    runs=$("$root/bench/terminal_runs.sh" 4 80 25 "$root/build/quelix" --seed 1 /D9999999)
+    runs=$("$root/bench/terminal_runs.sh" 4 80 25 "$root/build/quelix" --mute --seed 1 /D9999999)
     echo "terminal slow $runs" >>"$details"
     local slow
     slow=$(shown %.2f "$(cut -d' ' -f2 <<<"$runs")")
@@ -462,7 +478,8 @@ thread's, from schedstat), memory VmHWM; exec to mapped is the median of 7 start
 a fresh server. The page runs at its default pace in Chromium (headless shell), all its
 processes counted, beside bench/page_floor.html making the page's puts at their times and
 nothing else (floor) and the same doing empty animation frames (frames); the terminal is a
-private tmux of 80 x 25 in 256 colours, its bytes those the program wrote. The tones go
+private tmux of 80 x 25 or 200 x 60 in 256 colours, its bytes those the program wrote,
+cmatrix run at its defaults in the same kind of tmux by turns with it. The tones go
 through a private PulseAudio and PipeWire's PulseAudio server, each with a null sink, one
 round each: the latency from a tone's place in the schedule to its sound at the sink's
 monitor (an idle null sink takes up to two seconds to start a stream).

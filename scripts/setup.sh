@@ -10,7 +10,7 @@ packages=(cmake ninja-build g++ pkg-config scdoc dpkg-dev libgif-dev libpng-dev 
           libx11-dev libxext-dev libpipewire-0.3-dev libpulse-dev libtermkey-dev libchafa-dev
           libncurses-dev ncurses-base xfonts-terminus pcf2bdf)
 if [ "$tests" = 1 ]; then
-    packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool imagemagick tmux sox
+    packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool imagemagick tmux cmatrix sox
                lintian man-db clang clang-tidy libclang-rt-14-dev gifsicle bc time
                libxml2-utils xscreensaver chafa xterm xfonts-base desktop-file-utils
                bash-completion)
