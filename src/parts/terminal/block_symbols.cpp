@@ -69,9 +69,9 @@ constexpr int greyLevel(int i) {
 
 using Sum = std::array<std::int64_t, 3>;
 
-// A colour's components in lanes of a 64-bit word, red lowest. An eighth's share of a
-// pixel is at most 80 units across by 60 down (the units being cut by the common factor of
-// 640 or 480 pixels and eight times the cells, at least 8), so its sum is at most
+// A colour's components in lanes of a 64-bit word, red lowest. An eighth is at most 80
+// units across by 60 down (the units being cut by the common factor of 640 or 480 pixels
+// and eight times the cells, at least 8), so the sum of its colours is at most
 // 80 * 60 * 255, which a lane holds.
 constexpr int laneBits = 21;
 static_assert(80 * 60 * 255 < 1 << laneBits);
@@ -111,9 +111,10 @@ Rgb8 cellColorRgb(CellColors colors, int color) {
         case CellColors::sixteen:
             return ansiColors[static_cast<std::size_t>(color)];
         case CellColors::indexed256:
-            if (color >= greyStart)
-                return {byte(greyLevel(color - greyStart)), byte(greyLevel(color - greyStart)),
-                        byte(greyLevel(color - greyStart))};
+            if (color >= greyStart) {
+                const std::uint8_t grey = byte(greyLevel(color - greyStart));
+                return {grey, grey, grey};
+            }
             return {byte(cubeLevels[static_cast<std::size_t>((color - cubeStart) / 36)]),
                     byte(cubeLevels[static_cast<std::size_t>((color - cubeStart) / 6 % 6)]),
                     byte(cubeLevels[static_cast<std::size_t>((color - cubeStart) % 6)])};
@@ -130,9 +131,10 @@ SymbolMatcher::Shares::Shares(int cells, int pixels)
         start.push_back(static_cast<int>(shares.size()));
         const int low = k * eighthUnits;
         const int high = low + eighthUnits;
-        for (int p = low / pixelUnits; p * pixelUnits < high; ++p)
+        for (int p = low / pixelUnits; p * pixelUnits < high; ++p) {
             shares.push_back(
                 {p, k % 8, std::min(high, (p + 1) * pixelUnits) - std::max(low, p * pixelUnits)});
+        }
     }
     start.push_back(static_cast<int>(shares.size()));
     shares.push_back({0, -1, 0});
@@ -199,7 +201,6 @@ SymbolCell SymbolMatcher::match(const std::uint8_t* picture, int column, int row
             acrossRow = down.pixel;
             const std::uint8_t* line =
                 picture + static_cast<std::ptrdiff_t>(down.pixel) * screenWidth;
-            across = {};
             const Share* share = across_.of(column).data();
             for (std::size_t i = 0; i < 8; ++i) {
                 std::uint64_t sum = 0;
@@ -213,26 +214,22 @@ SymbolCell SymbolMatcher::match(const std::uint8_t* picture, int column, int row
         for (std::size_t i = 0; i < 8; ++i)
             eighthRow[i] += static_cast<std::uint64_t>(down.units) * across[i];
     }
-    std::array<std::array<Sum, 8>, 8> eighths{};
-    for (std::size_t j = 0; j < 8; ++j) {
-        for (std::size_t i = 0; i < 8; ++i)
-            eighths[j][i] = unpacked(packedEighths[j][i]);
-    }
     std::array<Sum, 8> rowSums{};
     std::array<Sum, 8> columnSums{};
     std::array<Sum, 4> quadrantSums{};
     Sum total{};
     for (std::size_t j = 0; j < 8; ++j) {
         for (std::size_t i = 0; i < 8; ++i) {
-            rowSums[j] += eighths[j][i];
-            columnSums[i] += eighths[j][i];
-            quadrantSums[(j / 4) * 2 + i / 4] += eighths[j][i];
+            const Sum eighth = unpacked(packedEighths[j][i]);
+            rowSums[j] += eighth;
+            columnSums[i] += eighth;
+            quadrantSums[(j / 4) * 2 + i / 4] += eighth;
         }
         total += rowSums[j];
     }
 
     // Each symbol's ink, and the least error its two parts could have in any colours,
-    // those of their means: tried from the least such error up, a symbol whose least error
+    // those of their means: after the symbol of the least such error, one whose least error
     // is above the best found cannot be better.
     std::array<Sum, symbols.size()> inks{};
     std::array<double, symbols.size()> least{};

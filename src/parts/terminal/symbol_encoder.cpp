@@ -68,10 +68,11 @@ std::string SymbolEncoder::paint(const PictureView& view) {
             if (!view.cleared && cell == shown)
                 continue;
             shown = cell;
-            if (cursorRow == y && cursorColumn < x)
+            if (cursorRow == y && cursorColumn < x) {
                 appendForward(out, pen, y, cursorColumn, x);
-            else if (cursorRow != y || cursorColumn != x)
+            } else if (cursorRow != y || cursorColumn != x) {
                 appendMoveTo(out, cells_.y + y, cells_.x + x);
+            }
             appendColors(out, pen, cell);
             out += blockSymbols()[cell.symbol].text;
             cursorRow = y;
@@ -99,7 +100,7 @@ void SymbolEncoder::appendForward(std::string& out, const SymbolCell& pen, int r
                                   int to) const {
     const std::string step = "\x1b[" + (to - from > 1 ? std::to_string(to - from) : "") + 'C';
     // Spaces in the pen's background, one byte each; a symbol takes as many as a step.
-    const auto shown = shown_.begin() + row * cells_.width;
+    const auto shown = shown_.begin() + static_cast<std::ptrdiff_t>(row) * cells_.width;
     const bool spaces = std::all_of(shown + from, shown + to, [&pen](const SymbolCell& cell) {
         return cell.symbol == 0 && cell.background == pen.background;
     });
