@@ -39,6 +39,24 @@ constexpr std::array<int, symbols.size()> inkEighths = [] {
     return counts;
 }();
 
+// The ink of a symbol of rows or columns is a run of them, from the first to before the
+// last; the space's is empty.
+constexpr std::array<std::pair<int, int>, symbols.size()> inkRuns = [] {
+    std::array<std::pair<int, int>, symbols.size()> runs{};
+    for (std::size_t s = 1; s < symbols.size(); ++s)
+        runs[s] = {std::countr_zero(symbols[s].ink), std::bit_width(symbols[s].ink)};
+    return runs;
+}();
+static_assert([] {
+    for (std::size_t s = 1; s < symbols.size(); ++s) {
+        const auto [from, to] = inkRuns[s];
+        if (symbols[s].split != BlockSymbol::Split::quadrants &&
+            symbols[s].ink != ((1 << to) - (1 << from)))
+            return false;
+    }
+    return true;
+}());
+
 // xterm's 16 colours as it starts.
 constexpr std::array<Rgb8, 16> ansiColors{{
     {0, 0, 0},
@@ -214,19 +232,24 @@ SymbolCell SymbolMatcher::match(const std::uint8_t* picture, int column, int row
         for (std::size_t i = 0; i < 8; ++i)
             eighthRow[i] += static_cast<std::uint64_t>(down.units) * across[i];
     }
-    std::array<Sum, 8> rowSums{};
-    std::array<Sum, 8> columnSums{};
+    // The sums of the eighth rows above each one, of the columns left of each one, and of
+    // the quadrants.
+    std::array<Sum, 9> above{};
+    std::array<Sum, 9> left{};
     std::array<Sum, 4> quadrantSums{};
-    Sum total{};
     for (std::size_t j = 0; j < 8; ++j) {
         for (std::size_t i = 0; i < 8; ++i) {
             const Sum eighth = unpacked(packedEighths[j][i]);
-            rowSums[j] += eighth;
-            columnSums[i] += eighth;
+            above[j + 1] += eighth;
+            left[i + 1] += eighth;
             quadrantSums[(j / 4) * 2 + i / 4] += eighth;
         }
-        total += rowSums[j];
     }
+    for (std::size_t k = 1; k < 9; ++k) {
+        above[k] += above[k - 1];
+        left[k] += left[k - 1];
+    }
+    const Sum& total = above[8];
 
     // Each symbol's ink, and the least error its two parts could have in any colours,
     // those of their means: after the symbol of the least such error, one whose least error
@@ -236,17 +259,14 @@ SymbolCell SymbolMatcher::match(const std::uint8_t* picture, int column, int row
     for (std::size_t s = 0; s < symbols.size(); ++s) {
         const BlockSymbol& symbol = symbols[s];
         Sum& ink = inks[s];
+        const auto [from, to] = inkRuns[s];
         switch (symbol.split) {
             case Split::rows:
-            case Split::columns: {
-                const std::array<Sum, 8>& parts =
-                    symbol.split == Split::rows ? rowSums : columnSums;
-                for (std::size_t k = 0; k < 8; ++k) {
-                    if ((symbol.ink >> k & 1) != 0)
-                        ink += parts[k];
-                }
+                ink = above[static_cast<std::size_t>(to)] - above[static_cast<std::size_t>(from)];
                 break;
-            }
+            case Split::columns:
+                ink = left[static_cast<std::size_t>(to)] - left[static_cast<std::size_t>(from)];
+                break;
             case Split::quadrants:
                 for (std::size_t k = 0; k < 4; ++k) {
                     if ((symbol.ink >> k & 1) != 0)
