@@ -212,6 +212,7 @@ SymbolCell SymbolMatcher::match(const std::uint8_t* picture, int column, int row
     // picture row, then down, a row that two eighths share taken across once. The eighths'
     // sums fit the lanes of a packed colour.
     std::array<std::array<std::uint64_t, 8>, 8> packedEighths{};  // [row][column]
+    const Share* const acrossShares = across_.of(column).data();
     std::array<std::uint64_t, 8> across{};
     int acrossRow = -1;
     for (const Share& down : down_.of(row)) {
@@ -219,7 +220,7 @@ SymbolCell SymbolMatcher::match(const std::uint8_t* picture, int column, int row
             acrossRow = down.pixel;
             const std::uint8_t* line =
                 picture + static_cast<std::ptrdiff_t>(down.pixel) * screenWidth;
-            const Share* share = across_.of(column).data();
+            const Share* share = acrossShares;
             for (std::size_t i = 0; i < 8; ++i) {
                 std::uint64_t sum = 0;
                 for (; share->eighth == static_cast<int>(i); ++share)
