@@ -30,8 +30,10 @@ class SymbolEncoder : public PictureEncoder {
     std::string paint(const PictureView& view) override;
 
   private:
-    // Marks the cells of this row that cover a changed pixel.
-    void markTouched(const PictureView& view, int row);
+    // Marks the cells of this row that cover a changed pixel, or all of them.
+    void markTouched(const PictureView& view, int row, bool everyCell);
+    // Whether the cell's pixels are those it was last matched in.
+    bool sameAsMatched(const std::uint8_t* picture, int column, int row) const;
     // The colours of the cell that the pen lacks, the pen then drawing in them.
     void appendColors(std::string& out, SymbolCell& pen, const SymbolCell& cell) const;
     void appendColor(std::string& out, int value, bool foreground) const;
@@ -43,13 +45,19 @@ class SymbolEncoder : public PictureEncoder {
     Rectangle cells_;
     SymbolMatcher matcher_;
     std::vector<SymbolCell> shown_;  // what the terminal shows, row by row
-    std::vector<char> touched_;      // of a row of cells
+    // The picture the cells shown were matched in: a row's changed span covers the cells
+    // between its changes too, which need no match again.
+    AttributePicture matched_{};
+    bool known_ = false;         // whether the cells shown were matched in it
+    std::vector<char> touched_;  // of a row of cells
     // The first and last column of cells that cover each pixel column.
     std::array<int, screenWidth> firstCell_{};
     std::array<int, screenWidth> lastCell_{};
 };
 
 std::string SymbolEncoder::paint(const PictureView& view) {
+    // Every cell again on a cleared screen and in new colours.
+    const bool everyCell = view.cleared || !known_ || *view.palette != matcher_.palette();
     if (*view.palette != matcher_.palette())
         matcher_.setPalette(*view.palette);
     std::string out;
@@ -57,9 +65,10 @@ std::string SymbolEncoder::paint(const PictureView& view) {
     int cursorRow = -1;
     int cursorColumn = -1;
     for (int y = 0; y < cells_.height; ++y) {
-        markTouched(view, y);
+        markTouched(view, y, everyCell);
         for (int x = 0; x < cells_.width; ++x) {
-            if (touched_[static_cast<std::size_t>(x)] == 0)
+            if (touched_[static_cast<std::size_t>(x)] == 0 ||
+                (!everyCell && sameAsMatched(view.picture, x, y)))
                 continue;
             const SymbolCell cell = matcher_.match(view.picture, x, y);
             SymbolCell& shown =
@@ -79,12 +88,35 @@ std::string SymbolEncoder::paint(const PictureView& view) {
             cursorColumn = x + 1;
         }
     }
+    if (everyCell)
+        std::copy(view.picture, view.picture + pixelCount, matched_.begin());
+    for (int y = 0; y < screenHeight && !everyCell; ++y) {
+        const RowSpan& span = (*view.changes)[static_cast<std::size_t>(y)];
+        if (!span.empty()) {
+            const std::ptrdiff_t start = static_cast<std::ptrdiff_t>(y) * screenWidth + span.first;
+            std::copy(view.picture + start, view.picture + start + (span.last - span.first + 1),
+                      matched_.begin() + start);
+        }
+    }
+    known_ = true;
     return out;
 }
 
-void SymbolEncoder::markTouched(const PictureView& view, int row) {
-    std::fill(touched_.begin(), touched_.end(), view.cleared ? 1 : 0);
-    if (view.cleared)
+bool SymbolEncoder::sameAsMatched(const std::uint8_t* picture, int column, int row) const {
+    const PixelRange xs = matcher_.columnPixels(column);
+    const PixelRange ys = matcher_.rowPixels(row);
+    for (int y = ys.first; y <= ys.last; ++y) {
+        const std::ptrdiff_t start = static_cast<std::ptrdiff_t>(y) * screenWidth + xs.first;
+        if (!std::equal(picture + start, picture + start + (xs.last - xs.first + 1),
+                        matched_.begin() + start))
+            return false;
+    }
+    return true;
+}
+
+void SymbolEncoder::markTouched(const PictureView& view, int row, bool everyCell) {
+    std::fill(touched_.begin(), touched_.end(), everyCell ? 1 : 0);
+    if (everyCell)
         return;
     const PixelRange rows = matcher_.rowPixels(row);
     for (int y = rows.first; y <= rows.last; ++y) {
