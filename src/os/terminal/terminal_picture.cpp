@@ -1,6 +1,7 @@
 #include "os/terminal/terminal_picture.h"
 
 #include "os/terminal/chafa_encoder.h"
+#include "os/terminal/iterm_encoder.h"
 #include "parts/terminal/sixel_encoder.h"
 
 TerminalPicture::TerminalPicture(PictureKind kind, CellColors colors, bool synchronizedOutput)
@@ -23,6 +24,9 @@ std::string TerminalPicture::update(const std::uint8_t* picture, const PaletteTa
         switch (kind_) {
             case PictureKind::sixel:
                 encoder_ = makeSixelEncoder(layout);
+                break;
+            case PictureKind::iterm:
+                encoder_ = makeItermEncoder(layout);
                 break;
             default:
                 encoder_ = makeChafaEncoder(kind_, colors_, layout);

@@ -49,18 +49,20 @@ CellImage::CellImage(const PictureLayout& layout)
       changed_(static_cast<std::size_t>(cellColumns_) * static_cast<std::size_t>(cellRows_)) {}
 
 std::vector<Rectangle> CellImage::take(const PictureView& view) {
-    std::fill(changed_.begin(), changed_.end(), view.cleared ? 1 : 0);
+    const bool whole = view.cleared || *view.palette != palette_;
+    palette_ = *view.palette;
+    std::fill(changed_.begin(), changed_.end(), whole ? 1 : 0);
     for (int y = 0; y < height_; ++y) {
         const int screenRow = rows_[static_cast<std::size_t>(y)];
         const RowSpan span = (*view.changes)[static_cast<std::size_t>(screenRow)];
-        if (span.empty() && !view.cleared)
+        if (span.empty() && !whole)
             continue;
         // Only the image columns that show a changed screen column can differ.
-        const auto first = view.cleared
+        const auto first = whole
                                ? columns_.begin()
                                : std::lower_bound(columns_.begin(), columns_.end(), span.first);
         const auto end =
-            view.cleared ? columns_.end() : std::upper_bound(first, columns_.end(), span.last);
+            whole ? columns_.end() : std::upper_bound(first, columns_.end(), span.last);
         const std::uint8_t* source =
             view.picture + static_cast<std::size_t>(screenRow) * screenWidth;
         std::uint8_t* row =
@@ -98,4 +100,16 @@ std::vector<Rectangle> CellImage::take(const PictureView& view) {
     std::stable_sort(tiles.begin(), tiles.end(),
                      [](const Rectangle& a, const Rectangle& b) { return a.y < b.y; });
     return tiles;
+}
+
+std::vector<Rectangle> joinedBands(const std::vector<Rectangle>& tiles) {
+    std::vector<Rectangle> bands;
+    for (const Rectangle& tile : tiles) {
+        if (!bands.empty() && tile.y <= bands.back().y + bands.back().height) {
+            bands.back() = unite(bands.back(), tile);
+        } else {
+            bands.push_back(tile);
+        }
+    }
+    return bands;
 }

@@ -24,7 +24,8 @@ class CellImage {
     // Takes this picture, and gives the tiles of cells that changed, in cells from the
     // picture's top left, top to bottom: in each cell row the runs of changed cells (one
     // unchanged cell between two runs sent with them), a run of rows with the same runs
-    // one tile. The whole picture when `cleared`.
+    // one tile. The whole picture when `cleared` or the palette changed, since the images
+    // on screen keep the colours they were sent in.
     std::vector<Rectangle> take(const PictureView& view);
 
   private:
@@ -37,5 +38,10 @@ class CellImage {
     std::vector<int> columns_;
     std::vector<int> rows_;
     std::vector<std::uint8_t> pixels_;
+    PaletteTable palette_{};
     std::vector<std::uint8_t> changed_;  // each cell's, of the picture being taken
 };
+
+// The tiles, top to bottom, joined where their rows meet or overlap: each band a run of
+// cell rows as wide as all its tiles, for an image kind whose every image costs much.
+std::vector<Rectangle> joinedBands(const std::vector<Rectangle>& tiles);
