@@ -7,6 +7,12 @@
 expect_moving_figure() {
     local name=$1 program=$2 changed bright near shown used
     shift 2
+    # Counted from the first picture: a loaded machine may take a while to start the two.
+    local deadline=$((SECONDS + 30))
+    until "$@" "$work/first" && [ "$(convert "$work/first" -format '%[fx:maxima > 0.25]' info:)" = 1 ]; do
+        [ "$SECONDS" -lt "$deadline" ] || fail "$name: no picture appeared"
+        sleep 0.1
+    done
     changed=$(moving_pictures "$@")
     kill -TERM "$program"
     timeout 10 sh -c "while kill -0 $program 2>/dev/null; do sleep 0.05; done" ||

@@ -21,10 +21,12 @@ fi
 home=$work/home
 mkdir -m 700 "$home" "$home/run"
 # A small output: foot fills it, and the picture is about the 640 x 480 screen's size.
+# Sixels chosen outright: a loaded machine can keep a terminal just started from answering
+# within the second the program waits (what is asked is tested in xterm).
 cat >"$home/sway.conf" <<CONF
 output HEADLESS-1 resolution 720x540
 default_border none
-exec foot -o pad=0x0 sh -c "echo \\\$\\\$ >'$home/pid'; exec env -u WAYLAND_DISPLAY -u DISPLAY '$binary' --seed 3 --snapshot '$home/snapshot.png'"
+exec foot -o pad=0x0 sh -c "echo \\\$\\\$ >'$home/pid'; exec env -u WAYLAND_DISPLAY -u DISPLAY '$binary' --terminal=sixel --seed 3 --snapshot '$home/snapshot.png'"
 CONF
 [ ${#as_user[@]} = 0 ] || chown -R 65534:65534 "$home"
 user() {

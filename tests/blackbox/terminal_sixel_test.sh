@@ -44,7 +44,7 @@ differ=$(compare -metric AE -fuzz 20% "$work/place.png" "$work/snapshot.png" nul
 echo "sixels in xterm: $differ of the picture's 307200 pixels differ from the snapshot's"
 [ "$differ" -le 3072 ] || fail "the picture is not where it belongs, or not the snapshot"
 
-start_xterm --seed 3
+start_xterm --terminal=sixel --seed 3
 shoot() {
     import -window "$window" ppm:"$1"
 }

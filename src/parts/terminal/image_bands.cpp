@@ -1,6 +1,7 @@
 #include "parts/terminal/image_bands.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -28,6 +29,39 @@ std::vector<RowSpan> runsOf(const std::uint8_t* cells, int count) {
         }
     }
     return runs;
+}
+
+long area(const Rectangle& r) {
+    return static_cast<long>(r.width) * r.height;
+}
+
+// Joins the two tiles, of the few that follow each other top to bottom, whose box adds the
+// fewest cells, while that adds none or while there are more tiles than a terminal takes
+// at ease: some keep each image in a file of their own and fall behind at a hundred images
+// a second.
+void joinTiles(std::vector<Rectangle>& tiles) {
+    constexpr std::size_t mostTiles = 12;
+    constexpr std::size_t nearby = 8;
+    while (tiles.size() > 1) {
+        long fewest = std::numeric_limits<long>::max();
+        std::size_t first = 0;
+        std::size_t second = 0;
+        for (std::size_t i = 0; i < tiles.size(); ++i) {
+            for (std::size_t j = i + 1; j < tiles.size() && j <= i + nearby; ++j) {
+                const long added =
+                    area(unite(tiles[i], tiles[j])) - area(tiles[i]) - area(tiles[j]);
+                if (added < fewest) {
+                    fewest = added;
+                    first = i;
+                    second = j;
+                }
+            }
+        }
+        if (tiles.size() <= mostTiles && fewest > 0)
+            return;
+        tiles[first] = unite(tiles[first], tiles[second]);
+        tiles.erase(tiles.begin() + static_cast<std::ptrdiff_t>(second));
+    }
 }
 
 bool sameRuns(const std::vector<RowSpan>& a, const std::vector<RowSpan>& b) {
@@ -58,9 +92,8 @@ std::vector<Rectangle> CellImage::take(const PictureView& view) {
         if (span.empty() && !whole)
             continue;
         // Only the image columns that show a changed screen column can differ.
-        const auto first = whole
-                               ? columns_.begin()
-                               : std::lower_bound(columns_.begin(), columns_.end(), span.first);
+        const auto first = whole ? columns_.begin()
+                                 : std::lower_bound(columns_.begin(), columns_.end(), span.first);
         const auto end =
             whole ? columns_.end() : std::upper_bound(first, columns_.end(), span.last);
         const std::uint8_t* source =
@@ -99,6 +132,7 @@ std::vector<Rectangle> CellImage::take(const PictureView& view) {
     flush(cellRows_);
     std::stable_sort(tiles.begin(), tiles.end(),
                      [](const Rectangle& a, const Rectangle& b) { return a.y < b.y; });
+    joinTiles(tiles);
     return tiles;
 }
 

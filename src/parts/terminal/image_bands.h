@@ -24,8 +24,9 @@ class CellImage {
     // Takes this picture, and gives the tiles of cells that changed, in cells from the
     // picture's top left, top to bottom: in each cell row the runs of changed cells (one
     // unchanged cell between two runs sent with them), a run of rows with the same runs
-    // one tile. The whole picture when `cleared` or the palette changed, since the images
-    // on screen keep the colours they were sent in.
+    // one tile, and tiles joined where that adds no cell, or while there are more than a
+    // dozen. The whole picture when `cleared` or the palette changed, since the images on
+    // screen keep the colours they were sent in.
     std::vector<Rectangle> take(const PictureView& view);
 
   private:

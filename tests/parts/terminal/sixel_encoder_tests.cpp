@@ -158,7 +158,7 @@ const PictureLayout layouts[] = {
     {{0, 2, 90, 40}, {9, 18}},   // larger, cell rows of whole sixel rows
 };
 
-TEST(SixelEncoder, EachPictureLeavesTheTerminalShowingItSendingOnlyTheCellsThatChanged) {
+TEST(SixelEncoder, EachPictureLeavesTheTerminalShowingIt) {
     for (const PictureLayout& layout : layouts) {
         SCOPED_TRACE(std::to_string(layout.cell.width) + " x " +
                      std::to_string(layout.cell.height) + " pixel cells");
@@ -177,21 +177,18 @@ TEST(SixelEncoder, EachPictureLeavesTheTerminalShowingItSendingOnlyTheCellsThatC
                 << "step " << step << ": " << why;
             ASSERT_TRUE(showsPicture(canvas, picture, why)) << "step " << step << ": " << why;
             if (step > 0) {
-                // Each cell sent changed, or joins two changed cells of its row.
+                // Each image holds a changed cell, and there are few images.
                 const std::vector<bool> changed = changedCells(before, picture, layout);
-                const auto isChanged = [&](int x, int y) {
-                    return x >= 0 && x < layout.cells.width &&
-                           changed[static_cast<std::size_t>(y * layout.cells.width + x)];
-                };
+                EXPECT_LE(canvas.drawn.size(), 12U) << "step " << step;
                 for (const Rectangle& cells : canvas.drawn) {
+                    bool any = false;
                     for (int y = cells.y; y < cells.y + cells.height; ++y) {
-                        for (int x = cells.x; x < cells.x + cells.width; ++x) {
-                            EXPECT_TRUE(isChanged(x, y) ||
-                                        (isChanged(x - 1, y) && isChanged(x + 1, y)))
-                                << "step " << step << ": cell " << x << ", " << y
-                                << " sent unchanged";
-                        }
+                        for (int x = cells.x; x < cells.x + cells.width; ++x)
+                            any = any ||
+                                  changed[static_cast<std::size_t>(y * layout.cells.width + x)];
                     }
+                    EXPECT_TRUE(any) << "step " << step << ": an image of unchanged cells at "
+                                     << cells.x << ", " << cells.y;
                 }
             }
             before = picture;
@@ -209,6 +206,37 @@ TEST(SixelEncoder, EachPictureLeavesTheTerminalShowingItSendingOnlyTheCellsThatC
                               palette, canvas, why))
             << why;
         EXPECT_TRUE(showsPicture(canvas, before, why)) << "after a palette change: " << why;
+    }
+}
+
+TEST(SixelEncoder, OnlyTheCellsThatChangedAreSent) {
+    struct Case {
+        std::vector<int> columns;  // of the pixels changed in screen row 100
+        std::vector<Rectangle> images;
+        const char* what;
+    };
+    const Case cases[] = {
+        {{5}, {{0, 5, 1, 1}}, "one pixel, its cell"},
+        {{5, 600}, {{0, 5, 1, 1}, {60, 5, 1, 1}}, "two cells far apart, two images"},
+        {{5, 25}, {{0, 5, 3, 1}}, "one unchanged cell between two, sent with them"},
+        {{5, 35}, {{0, 5, 1, 1}, {3, 5, 1, 1}}, "two unchanged cells between, two images"},
+    };
+    const PictureLayout layout{{8, 0, 64, 24}, {10, 20}};
+    for (const Case& c : cases) {
+        const std::unique_ptr<PictureEncoder> encoder = makeSixelEncoder(layout);
+        SentPicture sent;
+        AttributePicture picture = linesPicture(0);
+        const PaletteTable& palette = standardPalette();
+        encoder->paint({picture.data(), &palette, &sent.take(picture.data(), palette), true});
+        for (const int x : c.columns)
+            picture[static_cast<std::size_t>(100 * screenWidth + x)] ^= 1;
+        TerminalCanvas canvas(layout);
+        std::string why;
+        ASSERT_TRUE(putSixels(
+            encoder->paint({picture.data(), &palette, &sent.take(picture.data(), palette), false}),
+            palette, canvas, why))
+            << c.what << ": " << why;
+        EXPECT_EQ(canvas.drawn, c.images) << c.what;
     }
 }
 
