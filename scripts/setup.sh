@@ -16,6 +16,8 @@ if [ "$tests" = 1 ]; then
                bash-completion)
     # Real terminals that draw sixels: mlterm under Xvfb, foot under sway (tests/blackbox).
     packages+=(mlterm foot sway grim)
+    # The writes of a run in xterm, timed (bench/sixel_runs.sh).
+    packages+=(strace)
     # The Windows build, its installer and Wine to run them (tests/windows).
     packages+=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev nsis zip wine wine64 pulseaudio
                pulseaudio-utils)
