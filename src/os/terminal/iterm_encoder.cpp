@@ -6,7 +6,7 @@
 #include <new>
 #include <vector>
 
-#include "parts/terminal/image_bands.h"
+#include "parts/terminal/cell_image.h"
 
 namespace {
 
@@ -45,24 +45,24 @@ class ItermEncoder : public PictureEncoder {
             colours[3 * a + 2] = c.blue;
         }
         std::string out;
-        for (const Rectangle& band : joinedBands(image_.take(view))) {
-            std::string image = "\x1b]1337;File=inline=1;width=" + std::to_string(band.width) +
-                                ";height=" + std::to_string(band.height) +
+        for (const Rectangle& tile : image_.take(view)) {
+            std::string image = "\x1b]1337;File=inline=1;width=" + std::to_string(tile.width) +
+                                ";height=" + std::to_string(tile.height) +
                                 ";preserveAspectRatio=0:";
-            appendBase64(image, png(band, colours));
+            appendBase64(image, png(tile, colours));
             image += '\a';
-            appendImageAt(out, layout_, layout_.cells.y + band.y, layout_.cells.x + band.x, image);
+            appendImageAt(out, layout_, layout_.cells.y + tile.y, layout_.cells.x + tile.x, image);
         }
         return out;
     }
 
   private:
-    // The band's pixels as an indexed PNG of the 16 colours.
-    std::vector<std::uint8_t> png(const Rectangle& band, const Colours& colours) {
-        const int left = band.x * layout_.cell.width;
-        const int top = band.y * layout_.cell.height;
-        const int width = band.width * layout_.cell.width;
-        const int height = band.height * layout_.cell.height;
+    // The tile's pixels as an indexed PNG of the 16 colours.
+    std::vector<std::uint8_t> png(const Rectangle& tile, const Colours& colours) {
+        const int left = tile.x * layout_.cell.width;
+        const int top = tile.y * layout_.cell.height;
+        const int width = tile.width * layout_.cell.width;
+        const int height = tile.height * layout_.cell.height;
         pixels_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
         for (int y = 0; y < height; ++y) {
             for (int x = 0; x < width; ++x) {

@@ -4,7 +4,7 @@
 #include <array>
 #include <vector>
 
-#include "parts/terminal/image_bands.h"
+#include "parts/terminal/cell_image.h"
 
 namespace {
 
@@ -32,21 +32,21 @@ class SixelEncoder : public PictureEncoder {
 
     std::string paint(const PictureView& view) override {
         std::string out;
-        for (const Rectangle& band : image_.take(view)) {
-            appendImageAt(out, layout_, layout_.cells.y + band.y, layout_.cells.x + band.x,
-                          sixels(view, band));
+        for (const Rectangle& tile : image_.take(view)) {
+            appendImageAt(out, layout_, layout_.cells.y + tile.y, layout_.cells.x + tile.x,
+                          sixels(view, tile));
         }
         return out;
     }
 
   private:
-    // The band's pixels as one sixel image. Bits left clear are transparent (P2=1), so the
-    // last sixel row of a band that ends inside it leaves the pixels below as they are.
-    std::string sixels(const PictureView& view, const Rectangle& band) {
-        const int left = band.x * layout_.cell.width;
-        const int top = band.y * layout_.cell.height;
-        const int width = band.width * layout_.cell.width;
-        const int height = band.height * layout_.cell.height;
+    // The tile's pixels as one sixel image. Bits left clear are transparent (P2=1), so the
+    // last sixel row of a tile whose cells end inside it leaves the pixels below as they are.
+    std::string sixels(const PictureView& view, const Rectangle& tile) {
+        const int left = tile.x * layout_.cell.width;
+        const int top = tile.y * layout_.cell.height;
+        const int width = tile.width * layout_.cell.width;
+        const int height = tile.height * layout_.cell.height;
         for (auto& colour : bits_)
             colour.assign(static_cast<std::size_t>(width), 0);
 

@@ -5,6 +5,6 @@
 #include "parts/terminal/picture_encoder.h"
 
 // The picture as sixel images at the pixel size of its cells: of each picture only the
-// bands of cell rows that changed, each an image at its first cell, the screen's 16
-// colours its colour registers.
+// tiles of cells that changed, each an image at its first cell, the screen's 16 colours
+// its colour registers.
 std::unique_ptr<PictureEncoder> makeSixelEncoder(const PictureLayout& layout);

@@ -88,7 +88,7 @@ bool putImages(const std::string& bytes, const PaletteTable& palette, TerminalCa
     return true;
 }
 
-TEST(ItermEncoder, EachPictureLeavesTheTerminalShowingItSendingTheChangedBands) {
+TEST(ItermEncoder, EachPictureLeavesTheTerminalShowingItSendingTheChangedCells) {
     const PictureLayout layout{{8, 0, 64, 24}, {10, 20}};
     const std::unique_ptr<PictureEncoder> encoder = makeItermEncoder(layout);
     TerminalCanvas canvas(layout);

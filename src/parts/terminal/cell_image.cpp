@@ -1,4 +1,4 @@
-#include "parts/terminal/image_bands.h"
+#include "parts/terminal/cell_image.h"
 
 #include <algorithm>
 #include <limits>
@@ -134,16 +134,4 @@ std::vector<Rectangle> CellImage::take(const PictureView& view) {
                      [](const Rectangle& a, const Rectangle& b) { return a.y < b.y; });
     joinTiles(tiles);
     return tiles;
-}
-
-std::vector<Rectangle> joinedBands(const std::vector<Rectangle>& tiles) {
-    std::vector<Rectangle> bands;
-    for (const Rectangle& tile : tiles) {
-        if (!bands.empty() && tile.y <= bands.back().y + bands.back().height) {
-            bands.back() = unite(bands.back(), tile);
-        } else {
-            bands.push_back(tile);
-        }
-    }
-    return bands;
 }

@@ -42,7 +42,3 @@ class CellImage {
     PaletteTable palette_{};
     std::vector<std::uint8_t> changed_;  // each cell's, of the picture being taken
 };
-
-// The tiles, top to bottom, joined where their rows meet or overlap: each band a run of
-// cell rows as wide as all its tiles, for an image kind whose every image costs much.
-std::vector<Rectangle> joinedBands(const std::vector<Rectangle>& tiles);
