@@ -53,6 +53,8 @@ class SixelEncoder : public PictureEncoder {
         std::string rows;
         std::array<bool, attributeCount> defined{};
         for (int y = 0; y < height; y += sixelHeight) {
+            if (y > 0)
+                rows += '-';  // the next sixel row; none after the last, which could scroll
             std::array<int, attributeCount> count{};
             const int sixelRows = std::min(sixelHeight, height - y);
             for (int dy = 0; dy < sixelRows; ++dy) {
@@ -81,7 +83,6 @@ class SixelEncoder : public PictureEncoder {
                 if (count[a] != 0)
                     bits_[a].assign(static_cast<std::size_t>(width), 0);
             }
-            rows += '-';
         }
 
         // DCS P1;P2;P3 q: P2=1, pixels of no colour stay as they are; the raster attributes
