@@ -22,7 +22,9 @@ struct TerminalAbilities {
 // Asks the terminal on in and out (raw, so its answer is not echoed) what it can do,
 // waiting up to a second for the answer: kitty's graphics, sixels, iTerm2's images (known
 // by the terminal's name or the environment), else symbols; and synchronized output.
-TerminalAbilities askTerminal(int in, int out, bool itermByEnvironment);
+// Through tmux, the pictures are asked of the terminal outside it, which tmux passes the
+// question on to and whose answer it passes back.
+TerminalAbilities askTerminal(int in, int out, bool itermByEnvironment, bool throughTmux);
 
 // What a terminal's answers to the queries below show.
 TerminalAbilities abilitiesFromAnswer(std::string_view answer, bool itermByEnvironment);

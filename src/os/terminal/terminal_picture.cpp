@@ -16,9 +16,15 @@ void TerminalPicture::redraw() {
     sent_.forget();
 }
 
+void TerminalPicture::placeInPane(PaneOffset offset) {
+    pane_ = offset;
+    encoder_.reset();
+    redraw();
+}
+
 std::string TerminalPicture::update(const std::uint8_t* picture, const PaletteTable& palette) {
     if (!encoder_) {
-        const PictureLayout layout{pictureCells(geometry_, kind_), cellSize(geometry_)};
+        const PictureLayout layout{pictureCells(geometry_, kind_), cellSize(geometry_), pane_};
         encoder_ = makeChafaEncoder(kind_, colors_, layout);
     }
     const RowChanges& changes = sent_.take(picture, palette);
