@@ -89,10 +89,13 @@ void TerminalHost::graphicsEntered() {
 void TerminalHost::makePicture() {
     const std::optional<TmuxPane> pane = askTmux();
     const bool throughTmux = pane && pane->passthrough;
+    const TerminalRoute route = !pane         ? TerminalRoute::direct
+                                : throughTmux ? TerminalRoute::tmuxPassthrough
+                                              : TerminalRoute::tmux;
     // A background job asks nothing: the answer would reach the shell as typed text.
     const TerminalAbilities abilities =
         terminalInForeground(STDIN_FILENO)
-            ? askTerminal(STDIN_FILENO, STDOUT_FILENO, itermByEnvironment(), throughTmux)
+            ? askTerminal(STDIN_FILENO, STDOUT_FILENO, itermByEnvironment(), route)
             : TerminalAbilities{};
     PictureKind kind = settings_.kind.value_or(abilities.pictures);
     // Where tmux keeps images from the terminal, the figure is in symbols, and the run's

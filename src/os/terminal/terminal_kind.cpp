@@ -111,11 +111,11 @@ std::string answerTo(int in, int out, std::string_view query) {
 
 }  // namespace
 
-TerminalAbilities askTerminal(int in, int out, bool itermByEnvironment, bool throughTmux) {
-    // tmux answers for itself (no pictures; synchronized output as it keeps it).
-    TerminalAbilities abilities =
-        abilitiesFromAnswer(answerTo(in, out, terminalQuery), itermByEnvironment);
-    if (throughTmux) {
+TerminalAbilities askTerminal(int in, int out, bool itermByEnvironment, TerminalRoute route) {
+    TerminalAbilities abilities = abilitiesFromAnswer(
+        answerTo(in, out, route == TerminalRoute::direct ? terminalQuery : tmuxQuery),
+        itermByEnvironment);
+    if (route == TerminalRoute::tmuxPassthrough) {
         std::string query;
         appendTmuxPassthrough(query, terminalQuery);
         abilities.pictures =

@@ -32,8 +32,8 @@ TEST(Tmux, ThePanesPlaceInTheTerminalOutside) {
     }
 }
 
-// In tmux, tmux answers the question itself, without pictures; the terminal outside
-// answers the same question passed through, and its pictures are the run's.
+// In tmux, tmux is asked for synchronized output only; the terminal outside answers the
+// whole question passed through, and its pictures are the run's.
 TEST(Tmux, PicturesAreAskedOfTheTerminalOutside) {
     int query[2];
     int answer[2];
@@ -54,10 +54,10 @@ TEST(Tmux, PicturesAreAskedOfTheTerminalOutside) {
             EXPECT_EQ(write(answer[1], reply.data(), reply.size()),
                       static_cast<ssize_t>(reply.size()));
         };
-        exchange(terminalQuery, "\x1b[?2026;2$y\x1bP>|tmux 3.3a\x1b\\\x1b[?1;2c");
+        exchange(tmuxQuery, "\x1b[?2026;2$y\x1b[?1;2c");
         exchange(passedThrough, "\x1b[?2026;0$y\x1bP>|XTerm(379)\x1b\\\x1b[?63;1;2;4;6c");
     });
-    EXPECT_EQ(askTerminal(answer[0], query[1], false, true),
+    EXPECT_EQ(askTerminal(answer[0], query[1], false, TerminalRoute::tmuxPassthrough),
               (TerminalAbilities{PictureKind::sixel, true}));
     terminal.join();
     for (int fd : {query[0], query[1], answer[0], answer[1]})
