@@ -33,7 +33,7 @@ pids+=("$terminal")
 wait_for "term has-session -t t 2>/dev/null" || fail "tmux did not start in xterm"
 window=$(timeout 10 xdotool search --sync --onlyvisible --pid "$terminal" | head -1)
 term split-window -h -l 64 -t t \
-    "echo \$\$ >'$work/pid'; exec $nodisplay '$binary' --seed 3 /L6 /M --snapshot '$work/snapshot.png' 2>'$work/err'"
+    "echo \$\$ >'$work/pid'; exec $nodisplay '$binary' --seed 3 /L6 /M --terminal-rate 2000 --snapshot '$work/snapshot.png' 2>'$work/err'"
 pane=$(term display -p -t t.1 '#{pane_id}')
 term pipe-pane -O -t "$pane" "cat >'$work/sent'"  # what the run writes to its pane
 [ "$(term display -p -t "$pane" '#{pane_left} #{pane_width} #{pane_height}')" = "36 64 29" ] ||
@@ -44,11 +44,15 @@ quelix=$(cat "$work/pid")
 # Screenshots of xterm as raw pixels (xterm's border is 2 pixels); until the screen holds
 # still, a frozen picture drawn whole, then as a PNG.
 shoot() { import -window "$window" -depth 8 rgb:"$1"; }
-size=$(xdotool getwindowgeometry "$window" | sed -n 's/ *Geometry: //p')
+geometry=$(xdotool getwindowgeometry "$window" | sed -n 's/ *Geometry: //p')
+# At the rate the run is given, pictures follow each other as fast as they are made: the
+# frozen one has been sent once the run has sent nothing for a second.
 still() {
+    wait_for "size=\$(stat -c %s '$work/sent'); sleep 1; [ \$(stat -c %s '$work/sent') = \$size ]" ||
+        fail "the run did not stop sending pictures when frozen"
     wait_for "shoot '$work/still.a'; sleep 0.3; shoot '$work/still.b'; cmp -s '$work/still.a' '$work/still.b'" ||
         fail "the screen did not hold still"
-    convert -size "$size" -depth 8 rgb:"$work/still.b" PNG24:"$1"
+    convert -size "$geometry" -depth 8 rgb:"$work/still.b" PNG24:"$1"
 }
 # Images sent through tmux's passthrough, since byte FROM of what the run wrote, with
 # xterm's cursor moved to this row and column from 1 (the move with its ESC doubled).

@@ -98,11 +98,12 @@ void TerminalHost::makePicture() {
             ? askTerminal(STDIN_FILENO, STDOUT_FILENO, itermByEnvironment(), route)
             : TerminalAbilities{};
     PictureKind kind = settings_.kind.value_or(abilities.pictures);
-    // Where tmux keeps images from the terminal, the figure is in symbols, and the run's
-    // end says how to let them by (unless symbols were asked for).
-    if (pane && !pane->passthrough && settings_.kind != PictureKind::symbols) {
+    // Where tmux keeps images from the terminal, the figure is in symbols; when a
+    // terminal shows the pane (one that tmux keeps them from cannot be asked whether it
+    // draws them), the run's end says how to let them by, unless symbols were asked for.
+    if (pane && !pane->passthrough) {
         kind = PictureKind::symbols;
-        passthroughRefused_ = true;
+        passthroughRefused_ = pane->shown && settings_.kind != PictureKind::symbols;
     }
     picture_.emplace(kind, *settings_.colors, abilities.synchronizedOutput);
     if (throughTmux && kind != PictureKind::symbols) {
