@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <csignal>
@@ -15,10 +16,9 @@
 
 #include "devices/clock.h"
 
-extern char** environ;
-
 namespace {
 
+// tmux answers at once; one that hangs is not waited for longer than this.
 constexpr double answerSeconds = 1.0;
 
 const char* environmentValue(const char* name) {
@@ -68,6 +68,7 @@ std::optional<std::string> outputOf(std::vector<std::string> arguments) {
     posix_spawnattr_setsigdefault(&attributes, &signals);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
     std::vector<char*> argv;
+    argv.reserve(arguments.size() + 1);
     for (std::string& argument : arguments)
         argv.push_back(argument.data());
     argv.push_back(nullptr);
