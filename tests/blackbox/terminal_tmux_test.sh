@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The figure in a tmux pane. Where the pane lets images pass (allow-passthrough), its
 # sixels reach the xterm (-ti vt340, under Xvfb) that tmux runs in, placed where the pane
-# is there and following it when it moves; where it does not, the figure is drawn in
-# symbols and a line after the run says how to let images by.
+# is there, following it when it moves, and none are sent while it is out of view; where
+# it does not, the figure is drawn in symbols and a line after the run says how to let
+# images by.
 set -euo pipefail
 binary=$1
 here=$(cd "$(dirname "$0")" && pwd)
@@ -80,6 +81,15 @@ term send-keys -t "$pane" x  # the freeze ends
 from=$(stat -c %s "$work/sent")
 term set -g status-position bottom
 wait_for "placed_at 3 37" || fail "the picture did not follow the pane up a row"
+
+# Out of view (another window shown), the pane gets no images; back in view, the picture
+# is drawn there again.
+term new-window -t t "sleep 1000"
+wait_for "size=\$(stat -c %s '$work/sent'); sleep 1.5; [ \$(stat -c %s '$work/sent') = \$size ]" ||
+    fail "images are sent to a pane out of view"
+from=$(stat -c %s "$work/sent")
+term select-window -t t:0
+wait_for "placed_at 3 37" || fail "the picture was not drawn again when its pane came back into view"
 term send-keys -t "$pane" Space
 still "$work/moved.png"
 kill -TERM "$quelix"

@@ -117,9 +117,15 @@ void TerminalHost::followPane(double now) {
         return;
     nextPaneLook_ = now + paneLookSeconds;
     const std::optional<TmuxPane> pane = askTmux();
-    if (!pane || pane->offset == passingThrough_->offset)
+    if (!pane)
         return;
-    passingThrough_->offset = pane->offset;
+    const bool moved = pane->offset != passingThrough_->offset;
+    // Out of view its images went nowhere, and tmux drew the pane without them on its way
+    // back: the picture is drawn whole again.
+    const bool backInView = pane->visible && !passingThrough_->visible;
+    passingThrough_ = pane;
+    if (!moved && !backInView)
+        return;
     picture_->placeInPane(pane->offset);
     shownVersion_ = displayVersion() - 1;
     nextPicture_ = 0;
@@ -150,6 +156,9 @@ void TerminalHost::presentIfDue(double now) {
         nextPaneLook_ = 0;  // a pane resized has often moved too
     }
     followPane(now);
+    // tmux passes on no images of a pane out of view: none is sent until it is back.
+    if (passingThrough_ && !passingThrough_->visible)
+        return;
     // A background job's picture would land over the shell's: it waits for the foreground.
     if (now < nextPicture_ || displayVersion() == shownVersion_ || !streamShown(STDOUT_FILENO))
         return;

@@ -137,6 +137,7 @@ std::optional<TmuxPane> tmuxPaneFrom(std::string_view printed, std::string_view 
         return std::nullopt;
     const std::string_view passthrough = nextWord(printed);
     const auto clients = count(nextWord(printed));
+    const std::string_view visible = nextWord(printed);
     const auto top = count(nextWord(printed));
     const auto left = count(nextWord(printed));
     const std::string_view status = nextWord(printed);
@@ -145,14 +146,15 @@ std::optional<TmuxPane> tmuxPaneFrom(std::string_view printed, std::string_view 
     std::optional<int> statusLines = count(status);
     if (status == "on" || status == "off")
         statusLines = status == "on" ? 1 : 0;
-    if (!clients || !top || !left || !statusLines || (position != "top" && position != "bottom") ||
-        !nextWord(printed).empty()) {
+    if (!clients || (visible != "0" && visible != "1") || !top || !left || !statusLines ||
+        (position != "top" && position != "bottom") || !nextWord(printed).empty()) {
         return std::nullopt;
     }
     TmuxPane pane;
     // 1 (or on) lets a pane seen pass pictures on; newer versions' "all" lets any pane.
     pane.passthrough = passthrough == "1" || passthrough == "on" || passthrough == "all";
     pane.shown = *clients > 0;
+    pane.visible = visible == "1";
     pane.offset = {*top + (position == "top" ? *statusLines : 0), *left};
     return pane;
 }

@@ -9,6 +9,7 @@
 struct TmuxPane {
     bool passthrough = false;  // allow-passthrough: its programs may reach the terminal outside
     bool shown = false;        // its session is attached: a terminal outside shows it
+    bool visible = false;      // its window is its session's, and no other pane is zoomed
     PaneOffset offset;         // its first cell in the terminal outside
     bool operator==(const TmuxPane&) const = default;
 };
@@ -21,12 +22,12 @@ std::optional<TmuxPane> askTmux();
 // The pane that tmux prints for paneFormat, when it is that of the terminal named tty.
 std::optional<TmuxPane> tmuxPaneFrom(std::string_view printed, std::string_view tty);
 
-// The pane's terminal, its option, the clients its session is shown on, its place in the
-// window, and the status lines above the window.
+// The pane's terminal, its option, the clients its session is shown on, whether it is in
+// view there, its place in the window, and the status lines above the window.
 inline constexpr std::string_view paneFormat =
-    "#{pane_tty} #{allow-passthrough} "
-    "#{session_attached} #{pane_top} #{pane_left} "
-    "#{status} #{status-position}";
+    "#{pane_tty} #{allow-passthrough} #{session_attached} "
+    "#{?window_active,#{?window_zoomed_flag,#{pane_active},1},0} "
+    "#{pane_top} #{pane_left} #{status} #{status-position}";
 
 // The line that says how to let tmux pass pictures on.
 inline constexpr std::string_view passthroughAdvice =

@@ -15,16 +15,17 @@ TEST(Tmux, ThePanesPlaceInTheTerminalOutside) {
         std::optional<TmuxPane> pane;
     };
     const Case cases[] = {
-        {"/dev/pts/4 1 1 0 0 on bottom\n", TmuxPane{true, true, {0, 0}}},
-        {"/dev/pts/4 0 2 12 41 on top\n", TmuxPane{false, true, {13, 41}}},  // below the status
-        {"/dev/pts/4 1 0 3 0 2 top\n", TmuxPane{true, false, {5, 0}}},       // two status lines
-        {"/dev/pts/4 1 1 3 7 off top\n", TmuxPane{true, true, {3, 7}}},
-        {"/dev/pts/4 all 1 0 0 on bottom", TmuxPane{true, true, {0, 0}}},
-        {"/dev/pts/7 1 1 0 0 on bottom\n", std::nullopt},  // another terminal's pane
+        {"/dev/pts/4 1 1 1 0 0 on bottom\n", TmuxPane{true, true, true, {0, 0}}},
+        {"/dev/pts/4 0 2 1 12 41 on top\n",
+         TmuxPane{false, true, true, {13, 41}}},                                 // below the status
+        {"/dev/pts/4 1 0 0 3 0 2 top\n", TmuxPane{true, false, false, {5, 0}}},  // two status lines
+        {"/dev/pts/4 1 1 1 3 7 off top\n", TmuxPane{true, true, true, {3, 7}}},
+        {"/dev/pts/4 all 1 0 0 0 on bottom", TmuxPane{true, true, false, {0, 0}}},
+        {"/dev/pts/7 1 1 1 0 0 on bottom\n", std::nullopt},  // another terminal's pane
         {"", std::nullopt},
-        {"/dev/pts/4 1 1 0 0 on\n", std::nullopt},
-        {"/dev/pts/4 1 1 x 0 on top\n", std::nullopt},
-        {"/dev/pts/4 1 1 0 0 on top more\n", std::nullopt},
+        {"/dev/pts/4 1 1 1 0 0 on\n", std::nullopt},
+        {"/dev/pts/4 1 1 1 x 0 on top\n", std::nullopt},
+        {"/dev/pts/4 1 1 1 0 0 on top more\n", std::nullopt},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(tmuxPaneFrom(c.printed, "/dev/pts/4"), c.pane)
