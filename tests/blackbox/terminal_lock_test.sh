@@ -40,10 +40,9 @@ EOF
     wait_for "term capture-pane -p -t $key | grep -q 'ready>'" || fail "$key: the shell did not start"
     screen "$key" "$work/$key.screen.before"
     touch "$work/go"
-    wait_for "term capture-pane -p -e -t $key >'$work/$key.figure'; [ \$(lit '$work/$key.figure') -gt 20 ]" ||
-        fail "$key: no figure while locked"
-    [ "$(term display -p -t "$key" '#{alternate_on} #{cursor_flag}')" = "1 0" ] ||
-        fail "$key: not drawn on the alternate screen with the cursor hidden"
+    # The shell's lines are gone from the alternate screen: what shows there is the figure.
+    wait_for "[ \"\$(term display -p -t $key '#{alternate_on} #{cursor_flag}')\" = '1 0' ] && term capture-pane -p -e -t $key >'$work/$key.figure' && [ \$(lit '$work/$key.figure') -gt 20 ]" ||
+        fail "$key: no figure on the alternate screen, the cursor hidden, while locked"
     # Once the run reads keys one by one; else the terminal would echo the key.
     wait_for "stty -a -F \$(term display -p -t $key '#{pane_tty}') | grep -q -- -icanon" ||
         fail "$key: the lock run did not take the keyboard"
