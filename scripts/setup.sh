@@ -14,6 +14,8 @@ if [ "$tests" = 1 ]; then
                lintian man-db clang clang-tidy libclang-rt-14-dev gifsicle bc time
                libxml2-utils xscreensaver chafa xterm xfonts-base desktop-file-utils
                bash-completion)
+    # kitty's images through tmux, drawn with Mesa's software GL (tests/blackbox).
+    packages+=(kitty libgl1-mesa-dri)
     # The Windows build, its installer and Wine to run them (tests/windows).
     packages+=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev nsis zip wine wine64 pulseaudio
                pulseaudio-utils)

@@ -12,18 +12,17 @@ void appendImageAt(std::string& out, const PictureLayout& layout, int row, int c
         return;
     }
     // tmux holds a passthrough whole before passing it on, up to a limit, so each sequence
-    // of the image (a kitty chunk, a sixel image) passes on its own, the first after the
-    // move to the image's place in the terminal outside.
-    std::string piece;
-    appendMoveTo(piece, layout.pane->rows + row, layout.pane->columns + column);
+    // of the image (a kitty chunk, a sixel image) passes on its own; after each, tmux puts
+    // the outside terminal's cursor home, so each moves it to the image's place there (a
+    // kitty image is placed where its last chunk finds the cursor).
+    std::string place;
+    appendMoveTo(place, layout.pane->rows + row, layout.pane->columns + column);
     constexpr std::string_view terminator = "\x1b\\";
     while (!image.empty()) {
         const std::size_t end = image.find(terminator);
         const std::size_t length =
             end == std::string_view::npos ? image.size() : end + terminator.size();
-        piece += image.substr(0, length);
-        appendTmuxPassthrough(out, piece);
-        piece.clear();
+        appendTmuxPassthrough(out, place + std::string(image.substr(0, length)));
         image.remove_prefix(length);
     }
 }
