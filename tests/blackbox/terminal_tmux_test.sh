@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The figure in a tmux pane. Where the pane lets images pass (allow-passthrough), its
 # sixels reach the xterm (-ti vt340, under Xvfb) that tmux runs in, placed where the pane
-# is there, following it when it moves, and none are sent while it is out of view; where
-# it does not, the figure is drawn in symbols and a line after the run says how to let
-# images by.
+# is there, following it when it moves or resizes, and none are sent while it is out of
+# view; where it does not, the figure is drawn in symbols and a line after the run says
+# how to let images by.
 set -euo pipefail
 binary=$1
 here=$(cd "$(dirname "$0")" && pwd)
@@ -81,6 +81,15 @@ term send-keys -t "$pane" x  # the freeze ends
 from=$(stat -c %s "$work/sent")
 term set -g status-position bottom
 wait_for "placed_at 3 37" || fail "the picture did not follow the pane up a row"
+
+# Widened by 4 columns to the left, the pane moves and resizes at once: its picture, 68 x 26
+# cells from the pane's row 1, follows it.
+from=$(stat -c %s "$work/sent")
+term resize-pane -t "$pane" -L 4
+wait_for "placed_at 2 33" || fail "the picture did not follow the pane as it widened"
+from=$(stat -c %s "$work/sent")
+term resize-pane -t "$pane" -R 4
+wait_for "placed_at 3 37" || fail "the picture did not follow the pane back"
 
 # Out of view (another window shown), the pane gets no images; back in view, the picture
 # is drawn there again.
