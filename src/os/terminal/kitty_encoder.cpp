@@ -137,8 +137,9 @@ std::vector<std::uint8_t> KittyEncoder::pixels(const PictureView& view, bool who
 
 // The changed pixels of these rows composed onto the image, in the box around them. An
 // edit's later chunks would be taken by kitty 0.26 for a new image, so a box whose data
-// takes more than one chunk goes as two of half its rows; a single row always fits, 2560
-// bytes of pixels compressing to little more.
+// takes more than one chunk goes in bands of fewer rows, each about half a chunk as its
+// share of the data; a single row always fits, 2560 bytes of pixels compressing to little
+// more.
 std::string KittyEncoder::band(const PictureView& view, bool whole, Band rows) const {
     RowSpan columns = RowSpan::none();
     for (int y = rows.first; y <= rows.last; ++y) {
@@ -151,9 +152,17 @@ std::string KittyEncoder::band(const PictureView& view, bool whole, Band rows) c
     if (columns.empty())
         return {};
     const std::vector<std::uint8_t> data = compressed(pixels(view, whole, columns, rows));
-    if ((data.size() + 2) / 3 * 4 > chunkCharacters && rows.last > rows.first) {
-        const int middle = (rows.first + rows.last) / 2;
-        return band(view, whole, {rows.first, middle}) + band(view, whole, {middle + 1, rows.last});
+    const std::size_t characters = (data.size() + 2) / 3 * 4;
+    if (characters > chunkCharacters && rows.last > rows.first) {
+        const int height = rows.last - rows.first + 1;
+        const int parts = std::min(height, static_cast<int>(characters * 2 / chunkCharacters));
+        std::string out;
+        for (int part = 0; part < parts; ++part) {
+            out += band(
+                view, whole,
+                {rows.first + height * part / parts, rows.first + height * (part + 1) / parts - 1});
+        }
+        return out;
     }
     // r=1: the edit is of the image's only frame, the one shown.
     std::string out;
