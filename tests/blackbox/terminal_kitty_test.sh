@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The figure as kitty's images in a real kitty under Xvfb, on Mesa's software GL: the
 # terminal is asked what it draws, the picture moves at the default byte budget (each
-# picture sends only what changed), and the picture on screen has the snapshot's colours.
+# picture sends only what changed), and the last picture on screen is the snapshot in its
+# colours, scaled over the picture's cells.
 set -euo pipefail
 binary=$1
 source "$(dirname "$0")/support.sh"
@@ -27,6 +28,7 @@ shoot() {
 # $work/before, until the bash CONDITION holds, for at most 30 s.
 until_shot() {
     local deadline=$((SECONDS + 30))
+    rm -f "$work/before"
     shoot "$work/now"
     until eval "$1"; do
         [ "$SECONDS" -lt "$deadline" ] || fail "$2"
@@ -35,7 +37,7 @@ until_shot() {
         shoot "$work/now"
     done
 }
-until_shot '[ "$(tr -d "\\0" <"$work/now" | head -c 1 | wc -c)" = 1 ]' "no picture in kitty"
+until_shot '[ "$(tr -d "\\0" <"$work/now" | wc -c)" -gt 10000 ]' "no picture in kitty"
 
 changed=$(moving_pictures shoot)
 echo "kitty: $changed of 50 screenshots changed"

@@ -15,8 +15,8 @@ namespace {
 constexpr int imageId = 7311;
 // The protocol takes at most this many characters of data an escape.
 constexpr std::size_t chunkCharacters = 4096;
-// What a band costs beyond its pixels, in pixels: its escape and its compressed stream's
-// frame against a run of unchanged (transparent) pixels, which compresses to almost nothing.
+// What a band costs beyond its pixels, in pixels: an edit's escape and stream frame take
+// some 80 bytes, as many as about 4000 unchanged pixels of a box, transparent, compressed.
 constexpr int bandCost = 4096;
 
 std::vector<std::uint8_t> compressed(const std::vector<std::uint8_t>& data) {
