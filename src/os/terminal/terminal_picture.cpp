@@ -1,6 +1,7 @@
 #include "os/terminal/terminal_picture.h"
 
 #include "os/terminal/chafa_encoder.h"
+#include "os/terminal/kitty_encoder.h"
 
 TerminalPicture::TerminalPicture(PictureKind kind, CellColors colors, bool synchronizedOutput)
     : kind_(kind), colors_(colors), synchronizedOutput_(synchronizedOutput) {}
@@ -25,7 +26,13 @@ void TerminalPicture::placeInPane(PaneOffset offset) {
 std::string TerminalPicture::update(const std::uint8_t* picture, const PaletteTable& palette) {
     if (!encoder_) {
         const PictureLayout layout{pictureCells(geometry_, kind_), cellSize(geometry_), pane_};
-        encoder_ = makeChafaEncoder(kind_, colors_, layout);
+        switch (kind_) {
+            case PictureKind::kitty:
+                encoder_ = makeKittyEncoder(layout);
+                break;
+            default:
+                encoder_ = makeChafaEncoder(kind_, colors_, layout);
+        }
     }
     const RowChanges& changes = sent_.take(picture, palette);
     if (!cleared_ && !anyChange(changes))
