@@ -13,8 +13,8 @@ if [ "${1:-}" = --readme ]; then
     readme=1
     shift
 fi
-measurements=(drawing headlessMemory recorder runWindows windowRows silence page terminal saver
-              wineSaver soundServer sixelPictures)
+measurements=(drawing headlessMemory recorder runWindows windowRows silence page terminal
+              kittyPictures sixelPictures saver wineSaver soundServer)
 if [ $# -gt 0 ]; then
     for measurement in "$@"; do
         [[ " ${measurements[*]} " == *" $measurement "* ]] || {
@@ -358,6 +358,25 @@ terminal() {
     slow=$(shown %.2f "$(cut -d' ' -f2 <<<"$runs")")
     row "terminal, frames seconds apart (/D9999999), program CPU, %" "$slow" "" "" "< 5" \
         "$(verdict "v < 5" "" "$slow")"
+}
+
+# The figure as kitty's images in a real kitty at the default byte budget: the new pictures
+# a second that kitty shows (counted from screenshots) and the bytes a second sent.
+kittyPictures() {
+    echo "Running the figure in a real kitty (about forty seconds)" >&2
+    local pictures=() bytes=() runs
+    for _ in 1 2 3; do
+        runs=$("$root/bench/kitty_pictures.sh" 8 "$root/build/quelix" --seed 1)
+        echo "kitty $runs" >>"$details"
+        pictures+=("$(cut -d' ' -f1 <<<"$runs")")
+        bytes+=("$(cut -d' ' -f2 <<<"$runs")")
+    done
+    local p b
+    read -r -a p <<<"$(stats higher "${pictures[@]}")"
+    read -r -a b <<<"$(stats lower "${bytes[@]}")"
+    row "kitty, new pictures a second (default figure, 64 KB/s)" "$(cell %.1f "${p[@]}")" "" "" \
+        ">= 10" "$(verdict "v >= 10" "" "$(shown %.1f "${p[0]}")")"
+    row "kitty, KB a second sent" "$(cell %.1f "${b[@]}")" "" "" "" ""
 }
 
 # The default figure as sixels in xterm at the default budget: the pictures it is sent a

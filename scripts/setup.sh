@@ -18,6 +18,8 @@ if [ "$tests" = 1 ]; then
     packages+=(mlterm foot sway grim)
     # The writes of a run in xterm, timed (bench/sixel_runs.sh).
     packages+=(strace)
+    # kitty's images through tmux, drawn with Mesa's software GL (tests/blackbox).
+    packages+=(kitty libgl1-mesa-dri)
     # The Windows build, its installer and Wine to run them (tests/windows).
     packages+=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev nsis zip wine wine64 pulseaudio
                pulseaudio-utils)

@@ -18,6 +18,9 @@ class TerminalPicture {
     void resize(const TerminalGeometry& geometry);
     // The next picture is drawn whole.
     void redraw();
+    // In a tmux pane that passes images on to the terminal outside: there, at the pane's
+    // offset. A new offset draws the next picture whole.
+    void placeInPane(PaneOffset offset);
 
     // The bytes that bring the terminal to this picture of the screen; empty when it
     // already shows it.
@@ -28,6 +31,7 @@ class TerminalPicture {
     CellColors colors_;
     bool synchronizedOutput_;
     TerminalGeometry geometry_;
+    std::optional<PaneOffset> pane_;
     std::unique_ptr<PictureEncoder> encoder_;
     SentPicture sent_;
     bool cleared_ = true;
