@@ -108,7 +108,6 @@ void TerminalHost::makePicture() {
     picture_.emplace(kind, *settings_.colors, abilities.synchronizedOutput);
     if (throughTmux && kind != PictureKind::symbols) {
         passingThrough_ = pane;
-        kittyThroughTmux_ = kind == PictureKind::kitty;
         picture_->placeInPane(pane->offset);
     }
 }
@@ -127,7 +126,7 @@ void TerminalHost::followPane(double now) {
     passingThrough_ = pane;
     if (!moved && !backInView)
         return;
-    eraseKittyImages();
+    send(picture_->erase());
     picture_->placeInPane(pane->offset);
     shownVersion_ = displayVersion() - 1;
     nextPicture_ = 0;
@@ -138,21 +137,11 @@ void TerminalHost::graphicsLeaving() {
     leavePictureScreen();
 }
 
-void TerminalHost::eraseKittyImages() {
-    if (!kittyThroughTmux_)
-        return;
-    // Every placement on the screen: kitty erases none by place, and the stop-gap's images
-    // have no number (another pane's images, seldom seen in tmux, go too).
-    std::string out;
-    appendTmuxPassthrough(out, "\x1b_Ga=d,d=a\x1b\\");
-    send(out);
-}
-
 void TerminalHost::leavePictureScreen() {
     if (!onPictureScreen_)
         return;
     onPictureScreen_ = false;
-    eraseKittyImages();
+    send(picture_->erase());
     send("\x1b[0m\x1b[?1049l\x1b[?25h");
     noteAlternateScreen(false);
     noteCursorHidden(false);
@@ -163,7 +152,7 @@ void TerminalHost::presentIfDue(double now) {
         return;
     // A resize is followed at once, whatever the budget: the picture on screen is wrong.
     if (terminalResized()) {
-        eraseKittyImages();
+        send(picture_->erase());
         picture_->resize(terminalGeometry(STDOUT_FILENO));
         shownVersion_ = displayVersion() - 1;
         nextPicture_ = 0;

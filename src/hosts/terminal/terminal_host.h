@@ -42,14 +42,12 @@ class TerminalHost : public HostServices {
     void leavePictureScreen();
     // Where kitty's images pass through tmux: tmux clears only its own text, and kitty keeps
     // images until told, so those the picture placed go when it is drawn anew or left.
-    void eraseKittyImages();
     // The line after the run when the budget held pictures back more than a second.
     std::string budgetAdvice() const;
 
     TerminalSettings settings_;
     std::optional<TerminalPicture> picture_;
     std::optional<TmuxPane> passingThrough_;  // the pane where images pass through tmux
-    bool kittyThroughTmux_ = false;
     double nextPaneLook_ = 0;
     bool passthroughRefused_ = false;  // tmux kept images from the terminal
     std::uint64_t shownVersion_ = 0;

@@ -6,31 +6,13 @@
 #include <new>
 #include <vector>
 
+#include "parts/terminal/base64.h"
 #include "parts/terminal/cell_image.h"
 
 namespace {
 
 // Each colour's red, green and blue, as a PNG's palette holds them.
 using Colours = std::array<std::uint8_t, std::size_t{3} * attributeCount>;
-
-void appendBase64(std::string& out, const std::vector<std::uint8_t>& bytes) {
-    static constexpr char digits[] =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::size_t i = 0;
-    for (; i + 2 < bytes.size(); i += 3) {
-        const unsigned group = bytes[i] << 16U | bytes[i + 1] << 8U | bytes[i + 2];
-        for (int shift = 18; shift >= 0; shift -= 6)
-            out += digits[group >> shift & 0x3FU];
-    }
-    if (i < bytes.size()) {  // one or two bytes left: two or three digits, then padding
-        const bool two = i + 1 < bytes.size();
-        const unsigned group = bytes[i] << 16U | (two ? bytes[i + 1] << 8U : 0U);
-        out += digits[group >> 18 & 0x3FU];
-        out += digits[group >> 12 & 0x3FU];
-        out += two ? digits[group >> 6 & 0x3FU] : '=';
-        out += '=';
-    }
-}
 
 class ItermEncoder : public PictureEncoder {
   public:

@@ -8,6 +8,7 @@
 
 #include "parts/picture/band_plan.h"
 #include "parts/picture/screen_image.h"
+#include "parts/terminal/base64.h"
 
 namespace {
 
@@ -29,28 +30,11 @@ std::vector<std::uint8_t> compressed(const std::vector<std::uint8_t>& data) {
     return out;
 }
 
-std::string base64(const std::vector<std::uint8_t>& data) {
-    static constexpr char digits[] =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    out.reserve((data.size() + 2) / 3 * 4);
-    for (std::size_t i = 0; i < data.size(); i += 3) {
-        const std::size_t left = data.size() - i;
-        const std::uint32_t group = static_cast<std::uint32_t>(data[i]) << 16 |
-                                    (left > 1 ? static_cast<std::uint32_t>(data[i + 1]) << 8 : 0) |
-                                    (left > 2 ? data[i + 2] : 0);
-        out += digits[group >> 18 & 63];
-        out += digits[group >> 12 & 63];
-        out += left > 1 ? digits[group >> 6 & 63] : '=';
-        out += left > 2 ? digits[group & 63] : '=';
-    }
-    return out;
-}
-
 // A graphics command with these keys and this compressed data, in as many escapes as the
 // protocol's chunks take: the keys go with the first, `m=1` says more follow.
 std::string command(const std::string& keys, const std::vector<std::uint8_t>& zlibData) {
-    const std::string data = base64(zlibData);
+    std::string data;
+    appendBase64(data, zlibData);
     std::string out;
     for (std::size_t at = 0; at == 0 || at < data.size(); at += chunkCharacters) {
         out += "\x1b_G";
@@ -67,6 +51,11 @@ class KittyEncoder : public PictureEncoder {
   public:
     explicit KittyEncoder(const PictureLayout& layout) : layout_(layout) {}
     std::string paint(const PictureView& view) override;
+    std::string erase() const override {
+        std::string out;
+        put(out, "\x1b_Ga=d,d=I,i=" + std::to_string(imageId) + ",q=2\x1b\\");
+        return out;
+    }
 
   private:
     std::string wholeImage(const PictureView& view) const;
@@ -100,8 +89,7 @@ std::string KittyEncoder::paint(const PictureView& view) {
 
 // The image sent whole and placed, in place of any that an earlier picture left.
 std::string KittyEncoder::wholeImage(const PictureView& view) const {
-    std::string out;
-    put(out, "\x1b_Ga=d,d=I,i=" + std::to_string(imageId) + ",q=2\x1b\\");
+    std::string out = erase();
     // C=1 leaves the cursor where it was, so the picture never scrolls the screen.
     put(out, command("a=T,i=" + std::to_string(imageId) + ",f=32,s=" + std::to_string(screenWidth) +
                          ",v=" + std::to_string(screenHeight) +

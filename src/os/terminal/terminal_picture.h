@@ -25,6 +25,9 @@ class TerminalPicture {
     // The bytes that bring the terminal to this picture of the screen; empty when it
     // already shows it.
     std::string update(const std::uint8_t* picture, const PaletteTable& palette);
+    // The bytes that take the picture's images off the terminal before it is cleared or
+    // left, where clearing does not (kitty's).
+    std::string erase() const { return encoder_ ? encoder_->erase() : std::string{}; }
 
   private:
     PictureKind kind_;

@@ -43,6 +43,9 @@ class PictureEncoder {
     // The bytes that bring the terminal from the last picture to this one; empty when it
     // already shows it.
     virtual std::string paint(const PictureView& view) = 0;
+    // The bytes that take the images it placed off the terminal, where clearing the screen
+    // leaves them (kitty's stay over the text); empty where clearing takes them.
+    virtual std::string erase() const { return {}; }
 };
 
 // The cursor moved to the cell of this row and column of the terminal, from 0.
