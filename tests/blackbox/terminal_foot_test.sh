@@ -30,16 +30,17 @@ exec foot -o pad=0x0 sh -c "echo \\\$\\\$ >'$home/pid'; exec env -u WAYLAND_DISP
 CONF
 [ ${#as_user[@]} = 0 ] || chown -R 65534:65534 "$home"
 user() {
-    "${as_user[@]}" env -i HOME="$home" XDG_RUNTIME_DIR="$home/run" PATH=/usr/bin:/bin "$@"
+    exec "${as_user[@]}" env -i HOME="$home" XDG_RUNTIME_DIR="$home/run" PATH=/usr/bin:/bin "$@"
 }
-user WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
-    sway -c "$home/sway.conf" >"$work/sway.log" 2>&1 &
+# Each exec in turn: the process ended at exit is sway itself, and foot goes with it.
+(user WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
+    sway -c "$home/sway.conf" >"$work/sway.log" 2>&1) &
 pids+=($!)
 timeout 20 sh -c "until [ -s '$home/pid' ]; do sleep 0.05; done" ||
     fail "foot did not start under sway: $(tail -5 "$work/sway.log")"
 display=$(cd "$home/run" && ls wayland-* | grep -v lock | head -1)
 shoot() {
-    user WAYLAND_DISPLAY="$display" grim -t ppm - >"$1"
+    (user WAYLAND_DISPLAY="$display" grim -t ppm - >"$1")
 }
 ln -s "$home/snapshot.png" "$work/snapshot.png"
 expect_moving_figure "sixels in foot" "$(cat "$home/pid")" shoot
