@@ -13,8 +13,8 @@ if [ "${1:-}" = --readme ]; then
     readme=1
     shift
 fi
-measurements=(drawing headlessMemory recorder runWindows windowRows silence page terminal saver
-              wineSaver soundServer)
+measurements=(drawing headlessMemory recorder runWindows windowRows silence page terminal
+              kittyPictures sixelPictures saver wineSaver soundServer)
 if [ $# -gt 0 ]; then
     for measurement in "$@"; do
         [[ " ${measurements[*]} " == *" $measurement "* ]] || {
@@ -376,6 +376,43 @@ terminal() {
         "$(verdict "v < 5" "" "$slow")"
 }
 
+# The figure as kitty's images in a real kitty at the default byte budget: the new pictures
+# a second that kitty shows (counted from screenshots) and the bytes a second sent.
+kittyPictures() {
+    echo "Running the figure in a real kitty (about forty seconds)" >&2
+    local pictures=() bytes=() runs
+    for _ in 1 2 3; do
+        runs=$("$root/bench/kitty_pictures.sh" 8 "$root/build/quelix" --seed 1)
+        echo "kitty $runs" >>"$details"
+        pictures+=("$(cut -d' ' -f1 <<<"$runs")")
+        bytes+=("$(cut -d' ' -f2 <<<"$runs")")
+    done
+    local p b
+    read -r -a p <<<"$(stats higher "${pictures[@]}")"
+    read -r -a b <<<"$(stats lower "${bytes[@]}")"
+    row "kitty, new pictures a second (default figure, 64 KB/s)" "$(cell %.1f "${p[@]}")" "" "" \
+        ">= 10" "$(verdict "v >= 10" "" "$(shown %.1f "${p[0]}")")"
+    row "kitty, KB a second sent" "$(cell %.1f "${b[@]}")" "" "" "" ""
+}
+
+# The default figure as sixels in xterm at the default budget: the pictures it is sent a
+# second, and their bytes.
+sixelPictures() {
+    echo "Running the figure as sixels in xterm (about half a minute)" >&2
+    local pictures=() kilobytes=() runs p k
+    for _ in 1 2 3; do
+        runs=$("$root/bench/sixel_runs.sh" 8 "$root/build/quelix")
+        echo "sixel $runs" >>"$details"
+        pictures+=("$(cut -d' ' -f1 <<<"$runs")")
+        kilobytes+=("$(cut -d' ' -f2 <<<"$runs")")
+    done
+    read -r -a p <<<"$(stats higher "${pictures[@]}")"
+    read -r -a k <<<"$(stats lower "${kilobytes[@]}")"
+    row "sixels in xterm, new pictures a second" "$(cell %.1f "${p[@]}")" "" "" ">= 10" \
+        "$(verdict "v >= 10" "" "$(shown %.1f "${p[0]}")")"
+    row "  KB a second sent" "$(cell %.1f "${k[@]}")" "" "" "" ""
+}
+
 # The screen saver's hack beside qix, each run on a fresh private Xvfb: -root on screens of
 # the window's four sizes and of 1920 x 1080 and 3840 x 2160, and into another client's
 # 300 x 200 window as a settings dialog's preview (scaled down).
@@ -479,7 +516,9 @@ a fresh server. The page runs at its default pace in Chromium (headless shell), 
 processes counted, beside bench/page_floor.html making the page's puts at their times and
 nothing else (floor) and the same doing empty animation frames (frames); the terminal is a
 private tmux of 80 x 25 or 200 x 60 in 256 colours, its bytes those the program wrote,
-cmatrix run at its defaults in the same kind of tmux by turns with it. The tones go
+cmatrix run at its defaults in the same kind of tmux by turns with it; the sixels go to
+xterm as a VT340 of 80 x 25 cells of 10 x 20 pixels under Xvfb, for 8 s after two seconds
+of start-up, a picture each burst of the program's writes. The tones go
 through a private PulseAudio and PipeWire's PulseAudio server, each with a null sink, one
 round each: the latency from a tone's place in the schedule to its sound at the sink's
 monitor (an idle null sink takes up to two seconds to start a stream).

@@ -14,6 +14,12 @@ if [ "$tests" = 1 ]; then
                lintian man-db clang clang-tidy libclang-rt-14-dev gifsicle bc time
                libxml2-utils xscreensaver chafa xterm xfonts-base desktop-file-utils
                bash-completion)
+    # Real terminals that draw sixels: mlterm under Xvfb, foot under sway (tests/blackbox).
+    packages+=(mlterm foot sway grim)
+    # The writes of a run in xterm, timed (bench/sixel_runs.sh).
+    packages+=(strace)
+    # kitty's images through tmux, drawn with Mesa's software GL (tests/blackbox).
+    packages+=(kitty libgl1-mesa-dri)
     # The Windows build, its installer and Wine to run them (tests/windows).
     packages+=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev nsis zip wine wine64 pulseaudio
                pulseaudio-utils)

@@ -52,7 +52,7 @@ bool displayNamed() {
 // window on and standard output is a terminal (over SSH, in a console).
 bool terminalRun(const PortOptions& port) {
     return !port.headless && !saverRun(port) &&
-           (port.terminal || (!displayNamed() && isatty(STDOUT_FILENO) != 0));
+           (port.terminal || port.lock || (!displayNamed() && isatty(STDOUT_FILENO) != 0));
 }
 
 TerminalSettings terminalSettings(const PortOptions& port, const char* term) {
@@ -60,6 +60,7 @@ TerminalSettings terminalSettings(const PortOptions& port, const char* term) {
     settings.kind = pictureKindNamed(port.terminal.value_or(""));
     settings.colors = terminalColors(term, std::getenv("COLORTERM"));
     settings.bytesPerSecond = port.terminalKilobytes.value_or(64) * 1000.0;
+    settings.lock = port.lock;
     return settings;
 }
 
@@ -85,8 +86,8 @@ Host* headlessHost(const PortOptions& port, const char* term) {
 // Null, said on stderr, when the terminal asked for is not one.
 Host* terminalHost(const PortOptions& port, const char* term) {
     if (isatty(STDOUT_FILENO) == 0) {
-        std::fputs("quelix: --terminal draws in a terminal, and standard output is not one\n",
-                   stderr);
+        std::fprintf(stderr, "quelix: %s draws in a terminal, and standard output is not one\n",
+                     port.lock ? "--lock" : "--terminal");
         return nullptr;
     }
     static TerminalHost host(makeServices(port, term), terminalSettings(port, term));

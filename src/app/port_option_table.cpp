@@ -145,6 +145,11 @@ const PortOption table[] = {
      .expects = "expects a whole number of kilobytes a second, 1 or more",
      .help = "send the terminal at most KB kilobytes a second (default 64)"},
     {.group = "Display",
+     .name = "--lock",
+     .read = setFlag<&PortOptions::lock>,
+     .help = "a terminal saver: the figure in the terminal until the first key,\n"
+             "which ends the run at once, the screen as it was (tmux's lock-command)"},
+    {.group = "Display",
      .name = "--mute",
      .read = setFlag<&PortOptions::mute>,
      .help = "no sound; the tones keep their time"},

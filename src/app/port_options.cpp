@@ -49,6 +49,12 @@ std::optional<std::string> conflict(const PortOptions& options) {
         return std::string(options.root ? "--root" : "--window-id") +
                " draws into a window and does not go with --headless";
     }
+    if (options.lock && (options.headless || options.root || options.windowId)) {
+        return std::string("--lock draws in the terminal and does not go with ") +
+               (options.headless ? "--headless"
+                : options.root   ? "--root"
+                                 : "--window-id");
+    }
     if (options.record && (options.root || options.windowId)) {
         return std::string(options.root ? "--root" : "--window-id") +
                " is a screen saver's run, which is not recorded; record a window or headless "

@@ -33,6 +33,7 @@ struct PortOptions {
     // The picture in the terminal: symbols, sixel, kitty, iterm, or "" to ask the terminal.
     std::optional<std::string> terminal;
     std::optional<int> terminalKilobytes;  // a second, at most
+    bool lock = false;  // a terminal saver: the first key ends the run, the screen as it was
     std::vector<std::string> programArguments;
 };
 

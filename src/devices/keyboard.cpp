@@ -36,6 +36,10 @@ void pushKey(std::string_view key) {
     ++count;
 }
 
+bool keyWaiting() {
+    return count > 0;
+}
+
 std::string pollKey() {
     chargeMachineTime(pollCostUs);
     keepPace();

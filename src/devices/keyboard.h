@@ -8,6 +8,9 @@
 void resetKeyboard();
 void pushKey(std::string_view key);
 
+// Whether a key is waiting in the buffer.
+bool keyWaiting();
+
 // Never waits: the oldest waiting key, or empty. Where an end was asked for, ends the
 // program instead.
 std::string pollKey();

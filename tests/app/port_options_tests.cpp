@@ -211,6 +211,8 @@ TEST(PortOptions, ABadOptionIsNamedWithWhatItExpects) {
         {{"--headless", "-root"}, "--root draws into a window and does not go with --headless"},
         {{"--window-id", "5", "--headless"},
          "--window-id draws into a window and does not go with --headless"},
+        {{"--lock", "--headless"}, "--lock draws in the terminal and does not go with --headless"},
+        {{"-root", "--lock"}, "--lock draws in the terminal and does not go with --root"},
         {{"-root", "--record", "a.gif"},
          "--root is a screen saver's run, which is not recorded; record a window or headless run "
          "with --record"},

@@ -1,13 +1,14 @@
 #!/usr/bin/env python3
 """The program in a terminal that this script plays over a pseudo-terminal: an answer to
 the program's question that comes late is no key, and --terminal-rate holds what the
-program sends to the rate.
+program sends to the rate, which a line after the run names when it held pictures back.
 
 Usage: terminal_pty_test.py QUELIX
 """
 import fcntl
 import os
 import pty
+import re
 import select
 import signal
 import struct
@@ -38,7 +39,7 @@ class Terminal:
             os.close(self.fd)
             os.login_tty(program_side)
             env = {name: value for name, value in os.environ.items()
-                   if name not in ('DISPLAY', 'WAYLAND_DISPLAY', 'COLORTERM')}
+                   if name not in ('DISPLAY', 'WAYLAND_DISPLAY', 'COLORTERM', 'TMUX', 'TMUX_PANE')}
             env['TERM'] = 'xterm-256color'
             os.execve(BINARY, [BINARY, *arguments], env)
         os.close(program_side)
@@ -131,9 +132,9 @@ if status != 128 + signal.SIGTERM:
     fail('the late answer ended the run by itself (status %s), as keys would' % status)
 print('a terminal answer 2 s late: no key')
 
-# At 1 KB a second, each picture waits until the one before it has had its time: over a
-# few seconds the terminal gets about 1 KB a second (without the budget, some 20 KB a
-# second at this size). The tolerance is a loaded machine's.
+# At 1 KB a second, each picture waits until the one before it has had its time: the
+# terminal gets about 1 KB a second, and over no span more than that (without the budget,
+# some 20 KB a second at this size).
 run = Terminal(8, 24, '--terminal=symbols', '--terminal-rate', '1', '--seed', '3')
 if not run.wait_for(lambda: run.reads):
     fail('the program wrote nothing to its terminal')
@@ -149,21 +150,50 @@ for at, length in run.reads:
         pictures[-1][2] = at
     else:
         pictures.append([at, length, at])  # its start, its bytes, its last piece
-# Over whatever span is looked at, what came in it, but for the picture that ends it: the
-# span most beyond the rate.
+# Over whatever span is looked at, what came in it, but for the picture that ends it (the
+# budget counts a picture after it is sent): the span most beyond 1000 bytes a second. A
+# loaded machine may see a picture late by a fraction of a second, and the span shorter.
 worst = (0, 0, 0)  # the bytes beyond the rate, the bytes, the seconds
 for first, (began, _, _) in enumerate(pictures):
     sent = 0
     for at, length, _ in pictures[first:]:
-        worst = max(worst, (sent - 1300 * (at - began), sent, at - began))
+        worst = max(worst, (sent - 1000 * (at - began), sent, at - began))
         sent += length
 beyond, sent, span = worst
-if beyond > 1000:
+if beyond > 250:
     fail('%d bytes in %.2f s, at 1 KB a second' % (sent, span))
-sent = sum(length for _, length in run.reads)
-if sent < 500 * seconds:
-    fail('only %d bytes in %d s' % (sent, seconds))
-print('at 1 KB a second: %d bytes in %d s' % (sent, seconds))
+# From the first picture (after the wait for the terminal's answer, which never comes
+# here) to the last: about the budget, not far below it.
+drawn = pictures[1:]
+if len(drawn) < 3:
+    fail('only %d pictures in %d s' % (len(drawn), seconds))
+span = drawn[-1][0] - drawn[0][0]
+sent = sum(length for _, length, _ in drawn[:-1])
+if sent < 700 * span:
+    fail('only %d bytes in %.2f s, at 1 KB a second' % (sent, span))
+print('at 1 KB a second: %d bytes in %.2f s, at most %d bytes in %.2f s' %
+      (sent, span, worst[1], worst[2]))
 if run.end_status() != 128 + signal.SIGTERM:
     fail('SIGTERM did not end the run')
+# Held back more than a second, the pictures are explained once the terminal is restored,
+# with a rate that sends the largest of them within a second.
+said = run.output.rpartition(b'\x1b[?1049l')[2].decode(errors='replace')
+advice = re.search(r'quelix: pictures waited up to ([0-9.]+) s .*--terminal-rate ([0-9]+) ', said)
+if not advice:
+    fail('no line after the run on the budget that held pictures back: %r' % said)
+largest = max(length for _, length, _ in drawn)
+if float(advice.group(1)) <= 1 or int(advice.group(2)) * 1000 < largest:
+    fail('the line on the budget names too small a rate: %r' % said)
+print(advice.group(0).strip())
+
+# At the default budget nothing is held back, and nothing is said.
+run = Terminal(8, 24, '--terminal=symbols', '--seed', '3')
+if not run.wait_for(lambda: run.output.count(b'\x1b[') > 100):
+    fail('no pictures at the default budget')
+run.read(1)
+if run.end_status() != 128 + signal.SIGTERM:
+    fail('SIGTERM did not end the run')
+said = run.output.rpartition(b'\x1b[?1049l')[2]
+if b'quelix:' in said:
+    fail('a line after a run that nothing held back: %r' % said)
 print('terminal pty test passed')

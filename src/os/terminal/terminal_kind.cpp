@@ -7,6 +7,7 @@
 
 #include "devices/clock.h"
 #include "os/terminal/console.h"
+#include "parts/terminal/picture_encoder.h"
 
 namespace {
 
@@ -84,12 +85,13 @@ TerminalAbilities abilitiesFromAnswer(std::string_view answer, bool itermByEnvir
     return abilities;
 }
 
-TerminalAbilities askTerminal(int in, int out, bool itermByEnvironment) {
-    if (write(out, terminalQuery.data(), terminalQuery.size()) !=
-        static_cast<ssize_t>(terminalQuery.size())) {
-        return abilitiesFromAnswer("", itermByEnvironment);
-    }
+namespace {
+
+// The terminal's answer to the query, up to its device attributes, within the wait.
+std::string answerTo(int in, int out, std::string_view query) {
     std::string answer;
+    if (write(out, query.data(), query.size()) != static_cast<ssize_t>(query.size()))
+        return answer;
     const double deadline = wallClock().now() + answerSeconds;
     for (;;) {
         const double left = deadline - wallClock().now();
@@ -104,5 +106,20 @@ TerminalAbilities askTerminal(int in, int out, bool itermByEnvironment) {
         if (deviceAttributes(answer))
             break;
     }
-    return abilitiesFromAnswer(answer, itermByEnvironment);
+    return answer;
+}
+
+}  // namespace
+
+TerminalAbilities askTerminal(int in, int out, bool itermByEnvironment, TerminalRoute route) {
+    TerminalAbilities abilities = abilitiesFromAnswer(
+        answerTo(in, out, route == TerminalRoute::direct ? terminalQuery : tmuxQuery),
+        itermByEnvironment);
+    if (route == TerminalRoute::tmuxPassthrough) {
+        std::string query;
+        appendTmuxPassthrough(query, terminalQuery);
+        abilities.pictures =
+            abilitiesFromAnswer(answerTo(in, out, query), itermByEnvironment).pictures;
+    }
+    return abilities;
 }

@@ -19,10 +19,16 @@ struct TerminalAbilities {
     bool operator==(const TerminalAbilities&) const = default;
 };
 
+// How the run reaches the terminal that shows its pictures: directly, in a tmux pane that
+// keeps them from it, or in one that passes them on.
+enum class TerminalRoute { direct, tmux, tmuxPassthrough };
+
 // Asks the terminal on in and out (raw, so its answer is not echoed) what it can do,
 // waiting up to a second for the answer: kitty's graphics, sixels, iTerm2's images (known
-// by the terminal's name or the environment), else symbols; and synchronized output.
-TerminalAbilities askTerminal(int in, int out, bool itermByEnvironment);
+// by the terminal's name or the environment), else symbols; and synchronized output. In
+// tmux, synchronized output is tmux's; the pictures are asked of the terminal outside it,
+// through tmux, which passes its answer back.
+TerminalAbilities askTerminal(int in, int out, bool itermByEnvironment, TerminalRoute route);
 
 // What a terminal's answers to the queries below show.
 TerminalAbilities abilitiesFromAnswer(std::string_view answer, bool itermByEnvironment);
@@ -32,3 +38,6 @@ TerminalAbilities abilitiesFromAnswer(std::string_view answer, bool itermByEnvir
 // its answer ends the wait.
 inline constexpr std::string_view terminalQuery =
     "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[?2026$p\x1b[>q\x1b[c";
+// What tmux itself is asked: only synchronized output, as it draws no pictures, and kitty's
+// query would set the pane's title.
+inline constexpr std::string_view tmuxQuery = "\x1b[?2026$p\x1b[c";

@@ -1,6 +1,8 @@
 #include "os/terminal/terminal_picture.h"
 
-#include "os/terminal/chafa_encoder.h"
+#include "os/terminal/iterm_encoder.h"
+#include "os/terminal/kitty_encoder.h"
+#include "parts/terminal/sixel_encoder.h"
 #include "parts/terminal/symbol_encoder.h"
 
 TerminalPicture::TerminalPicture(PictureKind kind, CellColors colors, bool synchronizedOutput)
@@ -17,17 +19,27 @@ void TerminalPicture::redraw() {
     sent_.forget();
 }
 
+void TerminalPicture::placeInPane(PaneOffset offset) {
+    pane_ = offset;
+    encoder_.reset();
+    redraw();
+}
+
 std::string TerminalPicture::update(const std::uint8_t* picture, const PaletteTable& palette) {
     if (!encoder_) {
-        const PictureLayout layout{pictureCells(geometry_, kind_), cellSize(geometry_)};
+        const PictureLayout layout{pictureCells(geometry_, kind_), cellSize(geometry_), pane_};
         switch (kind_) {
             case PictureKind::symbols:
                 encoder_ = makeSymbolEncoder(colors_, layout);
                 break;
             case PictureKind::sixel:
-            case PictureKind::kitty:
+                encoder_ = makeSixelEncoder(layout);
+                break;
             case PictureKind::iterm:
-                encoder_ = makeChafaEncoder(kind_, colors_, layout);
+                encoder_ = makeItermEncoder(layout);
+                break;
+            case PictureKind::kitty:
+                encoder_ = makeKittyEncoder(layout);
                 break;
         }
     }

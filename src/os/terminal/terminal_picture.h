@@ -18,16 +18,23 @@ class TerminalPicture {
     void resize(const TerminalGeometry& geometry);
     // The next picture is drawn whole.
     void redraw();
+    // In a tmux pane that passes images on to the terminal outside: there, at the pane's
+    // offset. A new offset draws the next picture whole.
+    void placeInPane(PaneOffset offset);
 
     // The bytes that bring the terminal to this picture of the screen; empty when it
     // already shows it.
     std::string update(const std::uint8_t* picture, const PaletteTable& palette);
+    // The bytes that take the picture's images off the terminal before it is cleared or
+    // left, where clearing does not (kitty's).
+    std::string erase() const { return encoder_ ? encoder_->erase() : std::string{}; }
 
   private:
     PictureKind kind_;
     CellColors colors_;
     bool synchronizedOutput_;
     TerminalGeometry geometry_;
+    std::optional<PaneOffset> pane_;
     std::unique_ptr<PictureEncoder> encoder_;
     SentPicture sent_;
     bool cleared_ = true;

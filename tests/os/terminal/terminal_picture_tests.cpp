@@ -131,7 +131,8 @@ TEST(TerminalKind, TheAnswerIsAwaitedAsALongLinkTakes) {
         const std::string_view reply = "\x1b_Gi=31;OK\x1b\\\x1b[?62;22c";
         EXPECT_EQ(write(answer[1], reply.data(), reply.size()), static_cast<ssize_t>(reply.size()));
     });
-    EXPECT_EQ(askTerminal(answer[0], query[1], false).pictures, PictureKind::kitty);
+    EXPECT_EQ(askTerminal(answer[0], query[1], false, TerminalRoute::direct).pictures,
+              PictureKind::kitty);
     terminal.join();
     std::string asked(terminalQuery.size() + 1, '\0');
     EXPECT_EQ(read(query[0], asked.data(), asked.size()),
