@@ -7,7 +7,7 @@ set -euo pipefail
 tests=${QUELIX_TESTS:-0}
 # dpkg-dev: Debian's hardening flags (dpkg-buildflags) and the package's library dependencies.
 packages=(cmake ninja-build g++ pkg-config scdoc dpkg-dev libgif-dev libpng-dev libsdl2-dev
-          libx11-dev libxext-dev libpipewire-0.3-dev libpulse-dev libtermkey-dev libchafa-dev
+          libx11-dev libxext-dev libpipewire-0.3-dev libpulse-dev libtermkey-dev
           libncurses-dev ncurses-base xfonts-terminus pcf2bdf)
 if [ "$tests" = 1 ]; then
     packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool imagemagick tmux cmatrix sox
