@@ -3,6 +3,34 @@
 #include <algorithm>
 #include <cstring>
 
+namespace {
+
+// Eight pixels of a row as one word, to compare them at once.
+std::uint64_t word(const std::uint8_t* pixels, int x) {
+    std::uint64_t value = 0;
+    std::memcpy(&value, pixels + x, sizeof value);
+    return value;
+}
+
+// The first and last columns where two rows that differ do, found eight pixels at a time.
+RowSpan differingColumns(const std::uint8_t* now, const std::uint8_t* sent) {
+    static_assert(screenWidth % 8 == 0);
+    int first = 0;
+    while (word(now, first) == word(sent, first))
+        first += 8;
+    while (now[first] == sent[first])
+        ++first;
+    int last = screenWidth - 8;
+    while (word(now, last) == word(sent, last))
+        last -= 8;
+    last += 7;
+    while (now[last] == sent[last])
+        --last;
+    return {first, last};
+}
+
+}  // namespace
+
 const RowChanges& SentPicture::take(const std::uint8_t* picture, const PaletteTable& palette) {
     const bool whole = !known_ || palette != palette_;
     for (int y = 0; y < screenHeight; ++y) {
@@ -15,11 +43,7 @@ const RowChanges& SentPicture::take(const std::uint8_t* picture, const PaletteTa
             span = RowSpan::none();
             continue;
         } else {
-            const auto first = std::mismatch(now, now + screenWidth, sent).first - now;
-            int last = screenWidth - 1;
-            while (now[last] == sent[last])
-                --last;
-            span = {static_cast<int>(first), last};
+            span = differingColumns(now, sent);
         }
         std::memcpy(sent, now, screenWidth);
     }

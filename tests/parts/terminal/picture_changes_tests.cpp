@@ -23,6 +23,10 @@ TEST(SentPicture, TellsThePixelsThatDifferFromTheLastPicture) {
     screen[100 * screenWidth + 7] = 3;
     screen[100 * screenWidth + 600] = 9;
     expectRows({7, 600}, 100, "two pixels of a row");
+    screen[101 * screenWidth + screenWidth - 1] = 5;
+    expectRows({screenWidth - 1, screenWidth - 1}, 101, "the last pixel of a row");
+    screen[102 * screenWidth] = 5;
+    expectRows({0, 0}, 102, "the first pixel of a row");
 
     // Drawn and erased between two pictures: no change to send.
     screen[200 * screenWidth + 5] = 4;
