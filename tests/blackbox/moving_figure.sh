@@ -5,7 +5,7 @@
 # second, each taken by SHOOT with a file's path appended, as PPM; then, ended with SIGTERM,
 # the last screenshot is in the snapshot's colours.
 expect_moving_figure() {
-    local name=$1 program=$2 changed bright near shown used
+    local name=$1 program=$2 changed
     shift 2
     # Counted from the first picture: a loaded machine may take a while to start the two.
     local deadline=$((SECONDS + 30))
@@ -18,10 +18,7 @@ expect_moving_figure() {
     timeout 10 sh -c "while kill -0 $program 2>/dev/null; do sleep 0.05; done" ||
         fail "$name: SIGTERM did not end the program"
     [ -s "$work/snapshot.png" ] || fail "$name: no snapshot"
-    read -r bright near shown used < <(snapshot_colours "$work/shot.last")
-    echo "$name: a new picture in $changed of 50 screenshots; $near of $bright bright pixels near the snapshot's colours, $shown of its $used colours seen"
+    echo "$name: a new picture in $changed of 50 screenshots"
     [ "$changed" -ge 40 ] || fail "$name: the picture changed in $changed of 50 screenshots"
-    [ "$bright" -gt 1000 ] || fail "$name: no figure on the screen"
-    [ $((near * 100)) -ge $((bright * 95)) ] || fail "$name: the picture's colours are not the snapshot's"
-    [ "$shown" -ge $((used - 1)) ] || fail "$name: colours of the snapshot are missing on the screen"
+    expect_snapshot_colours "$name" "$work/shot.last" 95
 }

@@ -111,6 +111,16 @@ expect_picture() {
     [ "$outside" = 0 ] || fail "$name: not black around the picture"
 }
 
+# wait_for CONDITION [SECONDS]: until the shell condition holds, for up to SECONDS (20 if
+# not given: a loaded machine is slow); false if it never does.
+wait_for() {
+    for _ in $(seq $((${2:-20} * 20))); do
+        if eval "$1"; then return 0; fi
+        sleep 0.05
+    done
+    return 1
+}
+
 # moving_pictures SHOOT...: 51 screenshots five times a second, each taken by the command
 # given with a file's path appended (a raw picture: the same pixels, the same bytes), and
 # prints how many of the 50 after the first differ from the one before. The last is kept
@@ -155,4 +165,15 @@ snapshot_colours() {
         }
         END { for (i in hits) if (hits[i] >= 20) shown++; print bright + 0, near + 0, shown + 0, used }
     ' "$work/snapshot.colours" "$work/shot.colours"
+}
+
+# expect_snapshot_colours NAME PICTURE PERCENT: the figure is on the screenshot, PERCENT of
+# its bright pixels near the snapshot's colours, and all of them but one seen.
+expect_snapshot_colours() {
+    local bright near shown used
+    read -r bright near shown used < <(snapshot_colours "$2")
+    echo "$1: $near of $bright bright pixels near the snapshot's colours; $shown of its $used colours seen"
+    [ "$bright" -gt 1000 ] || fail "$1: no figure on the screen"
+    [ $((near * 100)) -ge $((bright * $3)) ] || fail "$1: the picture's colours are not the snapshot's"
+    [ "$shown" -ge $((used - 1)) ] || fail "$1: colours of the snapshot are missing on the screen"
 }

@@ -5,13 +5,6 @@
 set -euo pipefail
 binary=$1
 source "$(dirname "$0")/support.sh"
-wait_for() {  # condition [seconds, 20 if not given: a loaded machine is slow]
-    for _ in $(seq $((${2:-20} * 20))); do
-        if eval "$1"; then return 0; fi
-        sleep 0.05
-    done
-    return 1
-}
 
 # Each is seen drawing: the terminal's kinds on their own screen, their standard error kept
 # aside; the headless run by its status line on standard error.

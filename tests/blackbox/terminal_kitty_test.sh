@@ -50,11 +50,7 @@ kill -TERM "$quelix"
 timeout 10 sh -c "while kill -0 $quelix 2>/dev/null; do sleep 0.05; done" || fail "SIGTERM did not end it"
 [ -s "$work/snapshot.png" ] || fail "no snapshot"
 
-read -r bright near shown used < <(snapshot_colours "$work/shot.png")
-echo "kitty: $near of $bright bright pixels near the snapshot's colours; $shown of its $used colours seen"
-[ "$bright" -gt 1000 ] || fail "no figure on the screen"
-[ $((near * 100)) -ge $((bright * 90)) ] || fail "the picture's colours are not the snapshot's"
-[ "$shown" -ge $((used - 1)) ] || fail "colours of the snapshot are missing on the screen"
+expect_snapshot_colours "kitty" "$work/shot.png" 90
 # The terminal scales the image over the picture's cells: the box around what is drawn on
 # screen, brought back to the size of the snapshot's, is the snapshot's box, both averaged
 # over 4 x 4 pixels (dithered patterns resampled differ pixel by pixel). A lost edit of the

@@ -11,13 +11,6 @@ newTerminalServer
 printf 'set -g remain-on-exit on\nset -g default-terminal tmux-256color\n' >"$work/tmux.conf"
 nodisplay="env -u DISPLAY -u WAYLAND_DISPLAY"
 lit() { python3 "$here/terminal_cells.py" --lit "$1"; }
-wait_for() {  # condition [seconds, 20 if not given: a loaded machine is slow]
-    for _ in $(seq $((${2:-20} * 20))); do
-        if eval "$1"; then return 0; fi
-        sleep 0.05
-    done
-    return 1
-}
 # The screen of a pane as it shows it: its cells with their colours, where its cursor is,
 # and whether the alternate screen is up.
 screen() {  # pane file

@@ -20,13 +20,6 @@ start() {  # name columns rows arguments...
         "stty -g >'$work/$name.before'; $nodisplay '$binary' $*; echo \$? >'$work/$name.status'; stty -g >'$work/$name.after'; sleep 30"
 }
 lit() { python3 "$here/terminal_cells.py" --lit "$1"; }
-wait_for() {  # condition command [seconds, 20 if not given: a loaded machine is slow]
-    for _ in $(seq $((${2:-20} * 20))); do
-        if eval "$1"; then return 0; fi
-        sleep 0.05
-    done
-    return 1
-}
 # Captures a pane with its colours and trailing spaces into a file once it holds still.
 settled() {  # pane file
     wait_for "term capture-pane -p -e -N -t $1 >'$2'; sleep 0.2; term capture-pane -p -e -N -t $1 | cmp -s - '$2'"

@@ -33,11 +33,7 @@ kill -TERM "$quelix"
 timeout 10 sh -c "while kill -0 $quelix 2>/dev/null; do sleep 0.05; done" || fail "SIGTERM did not end it"
 [ -s "$work/snapshot.png" ] || fail "no snapshot"
 
-read -r bright near shown used < <(snapshot_colours "$work/shot.png")
-echo "sixels in xterm: $near of $bright bright pixels near the snapshot's colours; $shown of its $used colours seen"
-[ "$bright" -gt 1000 ] || fail "no figure on the screen"
-[ $((near * 100)) -ge $((bright * 95)) ] || fail "the picture's colours are not the snapshot's"
-[ "$shown" -ge $((used - 1)) ] || fail "colours of the snapshot are missing on the screen"
+expect_snapshot_colours "sixels in xterm" "$work/shot.png" 95
 # In its place: from column 8 of the top row, within xterm's border of 2 pixels.
 convert "$work/shot.png" -crop 640x480+82+2 +repage "$work/place.png"
 differ=$(compare -metric AE -fuzz 20% "$work/place.png" "$work/snapshot.png" null: 2>&1 || true)

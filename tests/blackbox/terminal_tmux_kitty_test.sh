@@ -10,13 +10,6 @@ command -v kitty >/dev/null || { echo "kitty is not installed"; exit 77; }
 startXvfb 1280x1024x24
 newTerminalServer
 dead() { [ "$(term display -p -t "$1" '#{pane_dead}')" = 1 ]; }
-wait_for() {  # condition [seconds, 20 if not given: a loaded machine is slow]
-    for _ in $(seq $((${2:-20} * 20))); do
-        if eval "$1"; then return 0; fi
-        sleep 0.05
-    done
-    return 1
-}
 
 printf '%s\n' 'set -g allow-passthrough on' 'set -g status off' 'set -g remain-on-exit on' \
     >"$work/tmux.conf"

@@ -13,13 +13,6 @@ startXvfb 1280x1024x24
 newTerminalServer
 nodisplay="env -u DISPLAY -u WAYLAND_DISPLAY"
 dead() { [ "$(term display -p -t "$1" '#{pane_dead}')" = 1 ]; }  # its run has ended
-wait_for() {  # condition [seconds, 20 if not given: a loaded machine is slow]
-    for _ in $(seq $((${2:-20} * 20))); do
-        if eval "$1"; then return 0; fi
-        sleep 0.05
-    done
-    return 1
-}
 
 # xterm of 100 x 30 cells of 10 x 20 pixels; tmux's status line on top, and the run in a
 # pane of 64 columns on the right: its picture is 64 x 24 cells, 640 x 480 pixels unscaled,
