@@ -16,6 +16,9 @@ as_user=()
 if [ "$(id -u)" = 0 ]; then
     as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
     "${as_user[@]}" test -x "$binary" || { echo "nobody cannot run $binary"; exit 77; }
+    # sway and grim share their pictures through files there; a chroot that binds /dev
+    # without its mounts leaves it to root alone.
+    "${as_user[@]}" test -w /dev/shm || { echo "nobody cannot write /dev/shm"; exit 77; }
     chmod 755 "$work"
 fi
 home=$work/home
