@@ -291,8 +291,8 @@ void printResults(const Rounds& r) {
     printRows("terminal symbols, a whole 200 x 60 picture, us", whole, Style::tenths, true, {});
     print({"", "", "", "", "< 3000 us",
            verdict(whole.measured(), shown(whole.median, Style::tenths) < 3000)});
-    printRows("  what five frames changed at 80 x 25, us", symbols("changed"), Style::tenths,
-              true, {});
+    printRows("  what five frames changed at 80 x 25, us", symbols("changed"), Style::tenths, true,
+              {});
 }
 
 }  // namespace
