@@ -130,8 +130,10 @@ std::vector<Rectangle> CellImage::take(const PictureView& view) {
         aboveFrom = row;
     }
     flush(cellRows_);
-    std::stable_sort(tiles.begin(), tiles.end(),
-                     [](const Rectangle& a, const Rectangle& b) { return a.y < b.y; });
+    // Top to bottom, a row's tiles left to right, as they were made.
+    std::sort(tiles.begin(), tiles.end(), [](const Rectangle& a, const Rectangle& b) {
+        return a.y != b.y ? a.y < b.y : a.x < b.x;
+    });
     joinTiles(tiles);
     return tiles;
 }
