@@ -110,11 +110,15 @@ Model modelOf(const std::vector<std::string>& arguments) {
         const std::string name = a.substr(0, equals);
         const bool hasInline = equals != std::string::npos;
         bool ignored = false;
-        const std::vector<std::pair<std::string, bool*>> flags = {
-            {"--headless", &o.headless},   {"--fullscreen", &o.fullscreen},
-            {"--help", &o.help},           {"--version", &o.version},
-            {"--mute", &o.mute},           {"--root", &o.root},
-            {"--fps", &o.framesPerSecond}, {"--install", &ignored}};
+        const std::vector<std::pair<std::string, bool*>> flags = {{"--headless", &o.headless},
+                                                                  {"--fullscreen", &o.fullscreen},
+                                                                  {"--help", &o.help},
+                                                                  {"--version", &o.version},
+                                                                  {"--mute", &o.mute},
+                                                                  {"--root", &o.root},
+                                                                  {"--fps", &o.framesPerSecond},
+                                                                  {"--install", &ignored},
+                                                                  {"--lock", &o.lock}};
         bool isFlag = false;
         for (const auto& [flagName, field] : flags) {
             if (name == flagName) {
@@ -229,6 +233,9 @@ Model modelOf(const std::vector<std::string>& arguments) {
         return refuse("--fps");
     if ((o.headless || o.record) && (o.root || o.windowId))
         return refuse(o.root ? "--root" : "--window-id");
+    // A terminal saver draws in the terminal, nowhere else.
+    if (o.lock && (o.headless || o.root || o.windowId))
+        return refuse("--lock");
     return m;
 }
 
@@ -238,7 +245,7 @@ bool sameOptions(const PortOptions& a, const PortOptions& b) {
            a.snapshot == b.snapshot && a.speed == b.speed && a.scale == b.scale &&
            a.record == b.record && a.recordFramesPerSecond == b.recordFramesPerSecond &&
            a.root == b.root && a.windowId == b.windowId && a.cycle == b.cycle &&
-           a.framesPerSecond == b.framesPerSecond && a.terminal == b.terminal &&
+           a.framesPerSecond == b.framesPerSecond && a.terminal == b.terminal && a.lock == b.lock &&
            a.terminalKilobytes == b.terminalKilobytes && a.programArguments == b.programArguments;
 }
 
